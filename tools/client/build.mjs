@@ -1,0 +1,68 @@
+// Bundles the client's ES module sources into the page's classic script
+// modules and lays out the assets next to them.
+//
+//   node tools/client/build.mjs --out DIR --server ORIGIN   desktop build (fixed server)
+//   node tools/client/build.mjs --out DIR --hosted          hosted build (the page's own origin)
+import { build } from 'esbuild';
+import { cpSync, mkdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+// Script module name -> entry source. Each entry publishes its one global
+// object; the page loads them in this order after `config`.
+export const SCRIPT_MODULES = [
+  ['i18n-data', 'client/i18n/data.js'],
+  ['i18n', 'client/i18n/index.js'],
+  ['duerules', 'client/data/duerules/index.js'],
+  ['bldata', 'client/data/bl/index.js'],
+  ['forms', 'client/ui/forms/index.js'],
+  ['admin', 'client/ui/admin/index.js'],
+  ['app', 'client/ui/app/index.js'],
+  ['sw', 'client/data/sw/index.js'],
+];
+
+export function configSource({ server, hosted }) {
+  const config = hosted ? {} : { server, askServer: false };
+  return `// Per-build client configuration.\nglobalThis.BL_CONFIG = ${JSON.stringify(config)};\n`;
+}
+
+async function main() {
+  const { values } = parseArgs({
+    options: {
+      out: { type: 'string' },
+      server: { type: 'string', default: 'http://127.0.0.1:8480' },
+      hosted: { type: 'boolean', default: false },
+    },
+  });
+  if (!values.out) throw new Error('--out DIR is required');
+  const out = values.out;
+  rmSync(out, { recursive: true, force: true });
+  mkdirSync(out, { recursive: true });
+
+  cpSync(join(root, 'client/assets'), out, { recursive: true });
+  writeFileSync(join(out, 'config.js'), configSource(values));
+  for (const [name, entry] of SCRIPT_MODULES) {
+    const source = join(root, entry);
+    if (!existsSync(source)) throw new Error(`client module ${name}: ${entry} is missing`);
+    await build({
+      entryPoints: [source],
+      outfile: join(out, `${name}.js`),
+      bundle: true,
+      format: 'iife',
+      target: 'es2020',
+      charset: 'utf8',
+      legalComments: 'none',
+      logLevel: 'warning',
+    });
+  }
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  main().catch((err) => {
+    console.error(`client build failed: ${err.message}`);
+    process.exit(1);
+  });
+}
