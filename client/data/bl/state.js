@@ -1,0 +1,41 @@
+// The data layer's one state record. Screens read it through `BL.S` and never
+// write it; every field is owned by the module named beside it.
+
+export function newState() {
+  return {
+    session: null, // session.js
+    recs: new Map(), // confirmed records by "entity|uuid" (sync.js)
+    cursor: 0,
+    epoch: -1,
+    outbox: [], // waiting changes, oldest first
+    acked: [], // accepted changes whose confirmed copy has not arrived yet
+    rejected: [], // refused changes, for the banner; memory only
+    online: true,
+    syncing: false,
+    updateRequired: false,
+    lastSync: null,
+    seq: 0,
+    backoff: 0,
+    n401: 0,
+    retryT: null,
+    pushT: null,
+    db: null, // open local database, or null when working from memory only
+    ver: 0, // model version: raised on every change the screens must see
+    idx: null, // built model, dropped whenever `ver` moves
+    ledger: null,
+    ledgerFresh: false,
+    ledgerErr: null,
+    ledgerAt: null,
+    ledgerBusy: null,
+    hist: {},
+    names: {},
+    listeners: new Set(),
+    expiredWhy: null,
+  };
+}
+
+// Raises the model version; the model is rebuilt lazily on the next query.
+export function bump(S) {
+  S.ver += 1;
+  S.idx = null;
+}

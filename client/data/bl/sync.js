@@ -1,0 +1,282 @@
+// The sync engine: one round at a time pushes the outbox in batches, then
+// pulls pages of confirmed records, and decides what a failure means (no
+// signal: back off; refusal: report; outdated client; session refused: expiry).
+
+import { bump } from './state.js';
+
+export const SCHEMA = 3;
+export const PAGE = 2000;
+export const BATCH = 100;
+export const SYNC_ENTITIES = [
+  'customer',
+  'address',
+  'contact',
+  'job',
+  'note',
+  'round',
+  'service',
+  'payment_method',
+  'tax_code',
+  'account',
+  'worksheet',
+  'worksheet_item',
+  'worksheet_user',
+  'worker_perm',
+  'handin',
+  'event',
+  'signoff',
+].join(',');
+
+const SOON_MS = 350;
+const RECHECK_MS = 1500;
+const FIRST_BACKOFF_MS = 6000;
+const MAX_BACKOFF_MS = 60000;
+const POLL_S = 30;
+
+// Raised when the session a round served has ended while the round waited for
+// an answer: nothing the round still holds may touch the state.
+class StaleRound extends Error {}
+
+// An answer we cannot use counts as a failure without a status (back-off).
+function unusable(what) {
+  return new Error(`unusable ${what} answer`);
+}
+
+export function makeSync({ env, S, http, store, events, expired }) {
+  let round = 0; // identifies the running round, so a stale one never clears a new one's mark
+  let triggersOn = false;
+
+  const belongsTo = (token) => S.session && S.session.token === token;
+  const checkSession = (token) => {
+    if (!belongsTo(token)) throw new StaleRound();
+  };
+
+  function cancelRetry() {
+    if (S.retryT) env.clearTimeout(S.retryT);
+    S.retryT = null;
+  }
+
+  function retryIn(ms) {
+    cancelRetry();
+    S.retryT = env.setTimeout(() => {
+      S.retryT = null;
+      sync();
+    }, ms);
+  }
+
+  async function pushAll(token) {
+    while (S.outbox.length) {
+      const batch = S.outbox.slice(0, BATCH);
+      const answer = await http('POST', '/sync/push', {
+        schema_version: SCHEMA,
+        ops: batch.map((e) => e.op),
+      });
+      checkSession(token);
+      if (!answer || !Array.isArray(answer.results)) throw unusable('push');
+      const results = new Map();
+      for (const r of answer.results) if (r && typeof r.op_id === 'string') results.set(r.op_id, r);
+      const answered = new Set();
+      for (const entry of batch) {
+        const r = results.get(entry.op.op_id);
+        if (!r) continue;
+        answered.add(entry);
+        if (r.status === 'ok') {
+          S.acked.push({ ...entry, a: typeof r.version === 'number' ? r.version : 0 });
+        } else {
+          const refused = { n: entry.n, entity: entry.op.entity };
+          if (entry.op.patch && entry.op.patch.kind !== undefined) refused.kind = entry.op.patch.kind;
+          Object.assign(refused, { code: r.code, message: r.message, at: env.now() });
+          S.rejected.push(refused);
+        }
+      }
+      // changes queued while the request was out stay, behind the unanswered ones
+      S.outbox = S.outbox.filter((e) => !answered.has(e));
+      bump(S);
+      await store.persistOutbox();
+      checkSession(token);
+      if (!answered.size) return;
+    }
+  }
+
+  function pullPath() {
+    return (
+      `/sync/pull?since=${encodeURIComponent(S.cursor)}&epoch=${encodeURIComponent(S.epoch)}` +
+      `&limit=${PAGE}&schema_version=${SCHEMA}&entities=${SYNC_ENTITIES}`
+    );
+  }
+
+  async function pullAll(token) {
+    let written = Promise.resolve();
+    for (;;) {
+      const page = await http('GET', pullPath());
+      checkSession(token);
+      if (
+        !page ||
+        !Array.isArray(page.changes) ||
+        typeof page.next_since !== 'number' ||
+        typeof page.epoch !== 'number'
+      ) {
+        throw unusable('pull');
+      }
+      if (page.reset) {
+        S.recs = new Map();
+        S.ledger = null;
+        S.ledgerFresh = false;
+        S.ledgerErr = null;
+        store.persistReset();
+      }
+      const saved = [];
+      for (const c of page.changes) {
+        const key = `${c.entity}|${c.uuid}`;
+        if (c.deleted) {
+          S.recs.delete(key);
+          saved.push([key, null]);
+        } else {
+          const rec = {
+            key,
+            entity: c.entity,
+            uuid: c.uuid,
+            version: c.version,
+            seq: c.seq,
+            data: c.data,
+            by: c.updated_by,
+            at: c.updated_at,
+          };
+          S.recs.set(key, rec);
+          saved.push([key, rec]);
+        }
+      }
+      const moved = page.next_since !== S.cursor || page.epoch !== S.epoch;
+      const changed = Boolean(page.reset) || saved.length > 0 || moved;
+      S.cursor = page.next_since;
+      S.epoch = page.epoch;
+      if (changed) bump(S);
+      // Pages are written in order by the database; the next page is fetched
+      // meanwhile, and the round waits only for the last write.
+      written = store.persistPage(saved);
+      // "more" on a page that moved nothing would loop for ever
+      if (!page.more || !changed) break;
+    }
+    await written;
+    checkSession(token);
+  }
+
+  async function failed(err, token, mine) {
+    if (err.status === 401) {
+      if (mine === round) S.syncing = false; // another round may start while we check
+      if (!belongsTo(token)) return;
+      let alive = false;
+      try {
+        await http('GET', '/me');
+        alive = true;
+      } catch {
+        // the check failed: treated as a refused session
+      }
+      if (!belongsTo(token)) return;
+      if (alive && S.n401 === 0) {
+        S.n401 = 1;
+        retryIn(RECHECK_MS);
+        return;
+      }
+      S.n401 = 0;
+      await expired(`${err.path || 'sync'}: ${err.message}`);
+    } else if (err.status === 426) {
+      S.updateRequired = true;
+    } else if (err.offline || !err.status || err.status >= 500) {
+      if (!err.offline && !err.status) env.log.warn('sync:', err);
+      S.online = false;
+      S.backoff = Math.min(MAX_BACKOFF_MS, S.backoff ? S.backoff * 2 : FIRST_BACKOFF_MS);
+      retryIn(S.backoff);
+    } else {
+      env.log.warn(`sync refused (${err.status}): ${err.message}`);
+    }
+  }
+
+  async function sync() {
+    if (S.syncing || !S.session) return;
+    const mine = ++round;
+    S.syncing = true;
+    events.emit('sync');
+    const token = S.session.token;
+    try {
+      await pushAll(token);
+      await pullAll(token);
+      if (S.acked.length) {
+        S.acked = [];
+        bump(S);
+        store.persistOutbox();
+      }
+      Object.assign(S, { n401: 0, online: true, backoff: 0, lastSync: env.now() });
+      store.persistMeta();
+      S.updateRequired = false;
+    } catch (err) {
+      if (!(err instanceof StaleRound)) await failed(err, token, mine);
+    } finally {
+      if (mine === round) S.syncing = false;
+      events.emit('sync');
+      events.emit('change');
+    }
+  }
+
+  function syncSoon() {
+    if (S.pushT) env.clearTimeout(S.pushT);
+    S.pushT = env.setTimeout(() => {
+      S.pushT = null;
+      sync();
+    }, SOON_MS);
+  }
+
+  const visible = () => !env.document || env.document.visibilityState !== 'hidden';
+
+  function pollSeconds() {
+    const search = (env.location && env.location.search) || '';
+    const n = parseInt(new URLSearchParams(search).get('poll') || '', 10);
+    return n > 0 ? n : POLL_S;
+  }
+
+  function registerTriggers() {
+    if (env.events) {
+      env.events.addEventListener('online', () => {
+        S.backoff = 0;
+        cancelRetry();
+        sync();
+      });
+      env.events.addEventListener('offline', () => {
+        S.online = false;
+        events.emit('sync');
+      });
+    }
+    if (env.document) {
+      env.document.addEventListener('visibilitychange', () => {
+        if (visible()) sync();
+      });
+    }
+    env.setInterval(() => {
+      if (visible()) sync();
+    }, pollSeconds() * 1000);
+  }
+
+  return {
+    start() {
+      if (!triggersOn) registerTriggers();
+      triggersOn = true;
+      return sync();
+    },
+    sync,
+    syncSoon,
+    pending: () => S.outbox.length,
+    rejected: () => S.rejected,
+    clearRejected() {
+      S.rejected = [];
+      events.emit('change');
+    },
+    // A session ended: no timer may fire for it and no old round may hold the mark.
+    stop() {
+      cancelRetry();
+      if (S.pushT) env.clearTimeout(S.pushT);
+      S.pushT = null;
+      S.syncing = false;
+      round += 1;
+    },
+  };
+}
