@@ -1,0 +1,266 @@
+#include "sync/entities.h"
+
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "sync/civil_date.h"
+
+namespace rezevo::sync {
+namespace {
+
+using K = FieldKind;
+
+constexpr std::size_t kShortText = 500;
+constexpr std::array<std::string_view, 5> kJobStatuses = {"Active", "Quote", "On Hold", "Suspended",
+                                                          "InActive"};
+constexpr std::array<std::string_view, 4> kEventKinds = {"complete", "skip", "payment",
+                                                         "adjustment"};
+constexpr std::array<std::string_view, 1> kLedgerKinds = {"charge"};
+
+constexpr FieldDef text(std::string_view name, std::size_t max_length = kShortText) {
+  return {name, K::kText, {}, 0, 0, max_length};
+}
+constexpr FieldDef ref(std::string_view name, std::string_view target) {
+  return {name, K::kRef, target};
+}
+constexpr FieldDef integer(std::string_view name, std::int64_t min, std::int64_t max) {
+  return {name, K::kInteger, {}, min, max};
+}
+constexpr FieldDef of(std::string_view name, FieldKind kind) {
+  return {name, kind};
+}
+
+constexpr std::int64_t kBig = 1'000'000'000;
+
+constexpr FieldDef kCustomer[] = {text("name"), text("company_name"), text("reference")};
+constexpr FieldDef kAddress[] = {ref("customer", "customer"),
+                                 text("house_no"),
+                                 text("line1"),
+                                 text("line2"),
+                                 text("town"),
+                                 text("county"),
+                                 text("postcode", 20),
+                                 of("is_billing", K::kBoolean)};
+constexpr FieldDef kContact[] = {ref("customer", "customer"),
+                                 text("first_name"),
+                                 text("last_name"),
+                                 text("phone"),
+                                 text("mobile"),
+                                 text("email"),
+                                 of("is_primary", K::kBoolean)};
+constexpr FieldDef kJob[] = {
+    ref("customer", "customer"),
+    ref("service", "service"),
+    ref("round", "round"),
+    integer("round_order", 0, kBig),
+    integer("price_pence", 0, kMaxPence),
+    integer("day_price_pence", 0, kMaxPence),
+    of("day_price_date", K::kDate),
+    integer("frequency_weeks", 1, 260),
+    of("is_oneoff", K::kBoolean),
+    of("freq_days", K::kWeekdays),
+    of("freq_any", K::kBoolean),
+    integer("freq_week_of_month", 0, 4),
+    integer("schedule_weekday", 1, 7),
+    integer("duration_minutes", 0, 1440),
+    {"status", K::kChoice, {}, 0, 0, 0, kJobStatuses},
+    of("next_due", K::kDate),
+    of("last_cleaned", K::kDate),
+    of("call_ahead", K::kBoolean),
+    text("call_reason"),
+    of("hide_price", K::kBoolean),
+    text("description", 2000),
+    of("created", K::kDateTime),
+    ref("address", "address"),
+};
+constexpr FieldDef kNote[] = {ref("customer", "customer"), ref("job", "job"),
+                              text("body", 5000),          of("print_on_list", K::kBoolean),
+                              of("note_date", K::kDate),   of("position", K::kNumber)};
+constexpr FieldDef kRound[] = {text("name", 200), integer("sort_order", -kBig, kBig)};
+constexpr FieldDef kService[] = {text("name", 200), of("is_default", K::kBoolean)};
+constexpr FieldDef kPaymentMethod[] = {text("name", 200), integer("sort_order", -kBig, kBig)};
+constexpr FieldDef kWorksheet[] = {text("name", 200), integer("position", 0, kBig)};
+constexpr FieldDef kWorksheetItem[] = {ref("worksheet", "worksheet"), ref("job", "job"),
+                                       integer("position", 0, kBig)};
+constexpr FieldDef kWorksheetUser[] = {ref("worksheet", "worksheet"), of("user", K::kUser)};
+constexpr FieldDef kWorkerPerm[] = {of("user", K::kUser), of("record_payments", K::kBoolean),
+                                    of("edit_customers", K::kBoolean)};
+constexpr FieldDef kHandin[] = {ref("worksheet", "worksheet"), of("entry_date", K::kDate)};
+constexpr FieldDef kEvent[] = {
+    {"kind", K::kChoice, {}, 0, 0, 0, kEventKinds},
+    ref("customer", "customer"),
+    ref("job", "job"),
+    ref("worksheet", "worksheet"),
+    of("entry_date", K::kDate),
+    integer("amount_pence", -kMaxPence, kMaxPence),
+    of("new_next", K::kDate),
+    of("prev_due", K::kServer),
+    of("actor", K::kServer),
+    ref("payment_method", "payment_method"),
+    text("details", 2000),
+    of("signoff", K::kServer),
+};
+constexpr FieldDef kLedgerEntry[] = {
+    ref("customer", "customer"),
+    ref("job", "job"),
+    of("entry_date", K::kDate),
+    {"kind", K::kChoice, {}, 0, 0, 0, kLedgerKinds},
+    integer("amount_pence", 0, kMaxPence),
+    text("details", 2000),
+};
+
+constexpr std::array<std::string_view, 17> kSyncNames = {
+    "customer",       "address",        "contact",  "job",     "note",      "round",
+    "service",        "payment_method", "tax_code", "account", "worksheet", "worksheet_item",
+    "worksheet_user", "worker_perm",    "handin",   "event",   "signoff"};
+
+const std::array<EntityDef, 18> kEntities = {{
+    {"customer", kCustomer},
+    {"address", kAddress},
+    {"contact", kContact},
+    {"job", kJob},
+    {"note", kNote},
+    {"round", kRound},
+    {"service", kService},
+    {"payment_method", kPaymentMethod},
+    {"tax_code", {}, true, true, true},
+    {"account", {}, true, true, true},
+    {"worksheet", kWorksheet},
+    {"worksheet_item", kWorksheetItem},
+    {"worksheet_user", kWorksheetUser, true, false},
+    {"worker_perm", kWorkerPerm},
+    {"handin", kHandin},
+    {"event", kEvent},
+    {"signoff", {}, true, false, true},
+    {"ledger_entry", kLedgerEntry, false, true},
+}};
+
+std::string describe_choices(std::span<const std::string_view> choices) {
+  std::string out;
+  for (const auto c : choices) {
+    if (!out.empty()) out += ", ";
+    out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& v) {
+  const std::string name(f.name);
+  switch (f.kind) {
+    case K::kText:
+      if (!v.is_string() || v.get_ref<const std::string&>().size() > f.max_length)
+        return name + " must be text of at most " + std::to_string(f.max_length) + " characters";
+      return std::nullopt;
+    case K::kRef:
+      if (!v.is_string() || !is_record_id(v.get_ref<const std::string&>()))
+        return name + " must be the id of a " + std::string(f.target);
+      return std::nullopt;
+    case K::kUser:
+      if (!is_user_id(v)) return name + " must be the id of a person";
+      return std::nullopt;
+    case K::kInteger:
+      if (!v.is_number_integer() || v.get<std::int64_t>() < f.min || v.get<std::int64_t>() > f.max)
+        return name + " must be a whole number from " + std::to_string(f.min) + " to " +
+               std::to_string(f.max);
+      return std::nullopt;
+    case K::kNumber:
+      if (!v.is_number() || !std::isfinite(v.get<double>())) return name + " must be a number";
+      return std::nullopt;
+    case K::kBoolean:
+      if (!v.is_boolean()) return name + " must be true or false";
+      return std::nullopt;
+    case K::kDate:
+      if (!v.is_string() || !parse_date(v.get_ref<const std::string&>()))
+        return name + " must be a date written YYYY-MM-DD";
+      return std::nullopt;
+    case K::kDateTime:
+      if (!v.is_string() || !is_date_time(v.get_ref<const std::string&>()))
+        return name + " must be a date and time written YYYY-MM-DDTHH:MM:SS";
+      return std::nullopt;
+    case K::kWeekdays: {
+      const std::string fault = name + " must be a list of weekdays from 1 to 7, in order";
+      if (!v.is_array()) return fault;
+      std::int64_t last = 0;
+      for (const auto& d : v) {
+        if (!d.is_number_integer() || d.get<std::int64_t>() <= last || d.get<std::int64_t>() > 7)
+          return fault;
+        last = d.get<std::int64_t>();
+      }
+      return std::nullopt;
+    }
+    case K::kChoice:
+      for (const auto c : f.choices)
+        if (v.is_string() && v.get_ref<const std::string&>() == c) return std::nullopt;
+      return name + " must be one of " + describe_choices(f.choices);
+    case K::kServer:
+      return name + " is set by the server";
+  }
+  return name + " is not valid";
+}
+
+// A value kept in an open entity: anything but a deep structure.
+bool is_plain_value(const nlohmann::json& v) {
+  if (v.is_string()) return v.get_ref<const std::string&>().size() <= 5000;
+  if (v.is_array()) {
+    for (const auto& item : v)
+      if (!item.is_primitive()) return false;
+    return v.size() <= 100;
+  }
+  return v.is_primitive();
+}
+
+}  // namespace
+
+const FieldDef* EntityDef::field(std::string_view field_name) const {
+  for (const FieldDef& f : fields)
+    if (f.name == field_name) return &f;
+  return nullptr;
+}
+
+std::span<const std::string_view> sync_entity_names() {
+  return kSyncNames;
+}
+
+const EntityDef* find_entity(std::string_view name) {
+  for (const EntityDef& e : kEntities)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+bool is_record_id(std::string_view id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (const char c : id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool is_user_id(const nlohmann::json& value) {
+  if (value.is_number_integer()) return value.get<std::int64_t>() > 0;
+  return value.is_string() && is_record_id(value.get_ref<const std::string&>());
+}
+
+std::optional<std::string> check_patch(const EntityDef& entity, const nlohmann::json& patch) {
+  if (!patch.is_object()) return "the patch must be an object of fields";
+  if (patch.size() > 100) return "too many fields in one change";
+  for (const auto& [name, value] : patch.items()) {
+    if (entity.open) {
+      if (name.empty() || name.size() > 64 || !is_plain_value(value))
+        return name + " is not a value this server keeps";
+      continue;
+    }
+    const FieldDef* f = entity.field(name);
+    if (!f) return name + " is not a field of " + std::string(entity.name);
+    if (value.is_null()) {
+      if (f->kind == K::kServer) return name + " is set by the server";
+      continue;
+    }
+    if (auto fault = check_value(*f, value)) return fault;
+  }
+  return std::nullopt;
+}
+
+}  // namespace rezevo::sync
