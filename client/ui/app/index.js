@@ -1,4 +1,37 @@
-// Until the screens exist, the page says so plainly.
-document.addEventListener('DOMContentLoaded', () => {
-  document.getElementById('app').textContent = 'The Orvella! Rezevo client is not built yet.';
+// The screens module: screen state, rendering, the page-wide dispatch, the
+// toolbar and banners, dialogs, and the sign-in screens. It loads last and
+// starts the client.
+
+import { registerActions } from './actions.js';
+import { installErrorListeners, showAppError } from './apperror.js';
+import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
+import { esc } from './esc.js';
+import { installKeys } from './keys.js';
+import { loadConfig } from './login/config.js';
+import { renderLogin } from './login/screen.js';
+import { doLogin, doMail } from './login/submit.js';
+import { closeModal, confirmBox, modal, onModalClose } from './modal.js';
+import { watchWidth } from './narrow.js';
+import { render } from './render.js';
+import { boot, start } from './start.js';
+import { UI, dataReady, isAdmin, me, workDate } from './state.js';
+import { banners, renderBanners } from './banners.js';
+import { syncStatus } from './syncstatus.js';
+import { renderShell } from './toolbar.js';
+import { toast, toastUndo } from './toast.js';
+import { UPD, updBanner } from './update.js';
+import { registerView } from './views.js';
+
+Object.assign(globalThis, {
+  UI, render, boot, me, isAdmin, workDate, dataReady,
+  esc, modal, closeModal, confirmBox, onModalClose, toast, toastUndo, showAppError,
+  renderShell, syncStatus, renderBanners, banners, UPD, updBanner,
+  renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
+  registerView, registerActions, registerChange, registerSubmit,
 });
+
+installErrorListeners();
+installDispatch();
+installKeys();
+watchWidth();
+start().catch((e) => showAppError(e?.message ?? String(e)));

@@ -1,0 +1,31 @@
+// Keys for the whole page: Escape, Command/Control-F and the section digits.
+
+import { showView } from './dispatch.js';
+import { closeModal } from './modal.js';
+import { SECTION_KEYS } from './sections.js';
+import { UI, isAdmin } from './state.js';
+import { isPhone } from './dom.js';
+
+const typing = (el) => el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT' || el.isContentEditable);
+
+function onKey(e) {
+  if (e.key === 'Escape') {
+    if (UI.modal) closeModal();
+    else if (UI.drawer) globalThis.closeDrawer?.();
+    return;
+  }
+  if (!isAdmin() || UI.modal) return;
+  if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f') {
+    e.preventDefault();
+    showView('search');
+    return;
+  }
+  if (e.metaKey || e.ctrlKey || e.altKey || typing(e.target)) return;
+  const view = SECTION_KEYS[e.key];
+  if (!view || (view === 'settings' && isPhone())) return;
+  showView(view);
+}
+
+export function installKeys() {
+  document.addEventListener('keydown', onKey);
+}

@@ -1,0 +1,107 @@
+// Draws the sign-in screens. A screen is built once per shape; afterwards only
+// its changing lines are refreshed, so typed text survives server answers.
+
+import { $, setHtml } from '../dom.js';
+import { esc } from '../esc.js';
+import { UI } from '../state.js';
+import { UPD, updBanner } from '../update.js';
+import { chooseBody, forgotBody, resetBody, sentBody, signInBody } from './bodies.js';
+import { loadConfig } from './config.js';
+import { remembering } from './prefs.js';
+
+// The server field is for builds that neither fix the server nor are served by it.
+const serverFieldApplies = () => !globalThis.BL_CONFIG?.server && !BL.hosted();
+const serverFieldShown = () => serverFieldApplies() && (BL.needsServer() || UI.showServer);
+const serverOrigin = () => BL.baseURL() || globalThis.location.origin;
+
+function linksHtml() {
+  const register = UI.authMode === 'register';
+  const link = (act, label) => `<button type="button" class="link" data-act="${act}">${label}</button>`;
+  let html = link('lang', T('Language'));
+  if (serverFieldApplies() && BL.baseURL() && !serverFieldShown()) html += ` · ${link('changeserver', T('Change server'))}`;
+  html += ' · ';
+  if (UI.signupOpen || register) html += link('switch', register ? T('I already have an account') : T('Create a new company'));
+  else html += `<span>${T('Ask your administrator for a login.')}</span>`;
+  if (!register && UI.mail) html += ` · ${link('forgot', T('Forgot your password?'))}`;
+  if (UI.needVerify) html += ` · ${link('resend', T('Send the confirmation email again'))}`;
+  if (!register) {
+    const o = serverOrigin();
+    const a = (path, label) => `<a href="${esc(o + path)}" target="_blank" rel="noopener">${label}</a>`;
+    html += `<br>${a('/terms', T('Terms of Service'))} · ${a('/privacy', T('Privacy Policy'))}`;
+  }
+  return html;
+}
+
+// Email and password are offered to the platform's password memory only when
+// creating a company or when the person chose to be remembered.
+export function applyRemember() {
+  const register = UI.authMode === 'register';
+  const on = register || ($('rem')?.checked ?? remembering());
+  $('email')?.setAttribute('autocomplete', on ? 'email' : 'off');
+  $('password')?.setAttribute('autocomplete', register ? 'new-password' : on ? 'current-password' : 'off');
+}
+
+function refresh() {
+  const err = $('loginErr');
+  if (err) err.textContent = UI.loginErr || '';
+  const links = $('authLinks');
+  if (links) setHtml(links, linksHtml());
+  const company = $('companyField');
+  if (company && UI.authMode !== 'register') {
+    const hide = UI.needsCompany === false;
+    company.hidden = hide;
+    $('company').disabled = hide;
+  }
+  const back = $('backSlot');
+  if (back) {
+    const show = UI.authMode === 'login' && UI.signupOpen;
+    setHtml(back, show ? `<button type="button" class="btn quiet small back" data-act="switch">‹ ${T('Create a new company')}</button>` : '');
+  }
+}
+
+function shapeOf() {
+  return [
+    UI.authMode,
+    UI.choose ? JSON.stringify(UI.choose) : '',
+    UI.showServer,
+    BL.needsServer(),
+    UI.notice ?? '',
+    UI.sentEmail ?? '',
+    UPD.found?.version ?? '',
+    UPD.busy,
+    UPD.err,
+  ].join('|');
+}
+
+function body() {
+  if (UI.choose) return chooseBody(UI.choose);
+  const withServer = serverFieldShown();
+  switch (UI.authMode) {
+    case 'sent':
+      return sentBody(UI.sentEmail);
+    case 'forgot':
+      return forgotBody(withServer, UI.needsCompany !== false);
+    case 'reset':
+      return resetBody();
+    default:
+      return `${signInBody(UI.authMode === 'register', withServer, serverOrigin())}<div id="authLinks" class="links"></div>`;
+  }
+}
+
+export function renderLogin() {
+  $('bar').hidden = true;
+  document.body.classList.remove('signed-in', 'sched');
+  loadConfig(() => globalThis.render(true));
+  const shape = shapeOf();
+  const main = $('main');
+  if (main.querySelector('.auth') && UI.loginShape === shape) return refresh();
+  UI.loginShape = shape;
+  UI.lastKey = '';
+  const notice = UI.notice ? `<div class="notice" role="status">${esc(UI.notice)}</div>` : '';
+  main.classList.remove('same');
+  delete main.dataset.html;
+  main.innerHTML = `${UPD.found ? updBanner() : ''}<div class="auth"><section class="panel auth-card">${body()}
+<div id="loginErr" class="loginerr" role="alert"></div>${notice}</section></div>`;
+  refresh();
+  applyRemember();
+}

@@ -1,0 +1,55 @@
+// The single redraw: toolbar and banners every time, the main area only when
+// its screen key changed (or when forced).
+
+import { renderBanners } from './banners.js';
+import { $ } from './dom.js';
+import { renderLogin } from './login/screen.js';
+import { screenKey } from './screenkey.js';
+import { UI, isAdmin, isoDate, me } from './state.js';
+import { renderShell } from './toolbar.js';
+import { drawView } from './views.js';
+
+const SCROLLERS = ['scDue', 'scSheetWrap'];
+
+export function render(force = false) {
+  if (!me()) {
+    renderBanners();
+    renderLogin();
+    return;
+  }
+  renderShell();
+  renderBanners();
+  if (UI.rowDrag && !force) return;
+
+  const admin = isAdmin();
+  const key = screenKey(UI, BL.S, admin, isoDate(new Date()));
+  if (!force && key === UI.lastKey) return;
+  UI.lastKey = key;
+
+  const focused = document.activeElement?.id;
+  const scroll = SCROLLERS.map((id) => [id, $(id)?.scrollTop]);
+
+  if (admin && !UI.startApplied) {
+    UI.startApplied = true;
+    if (globalThis.Admin?.startView?.() === 'rounds' && UI.view === 'work') UI.view = 'rounds';
+  }
+
+  const main = $('main');
+  main.classList.toggle('same', UI.shown === UI.view);
+  document.body.classList.remove('sched');
+  UI.shown = UI.view;
+  delete main.dataset.html;
+  if (!(admin && UI.view !== 'users' && globalThis.Admin?.view?.(UI.view))) {
+    drawView(main, admin ? UI.view : 'work', me().role);
+  }
+  for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
+
+  if (focused === 'searchInput') {
+    const box = $('searchInput');
+    box?.focus();
+    box?.setSelectionRange(box.value.length, box.value.length);
+  }
+  if (UI.view === 'work' || UI.view === 'rounds') document.body.classList.add('sched');
+  for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
+  if (focused === 'wd') $('wd')?.focus();
+}
