@@ -1,0 +1,22 @@
+# The files of the built web client that the program carries, by the path the page asks for.
+set(REZEVO_ASSET_ENTRIES
+  /index.html
+  /config.js
+  /i18n-data.js
+  /i18n.js
+  /duerules.js
+  /bldata.js
+  /forms.js
+  /admin.js
+  /app.js
+  /style.css
+  /extra.css
+  /sw.js
+  /manifest.webmanifest
+  /icon.svg
+  /icon-192.png
+  /icon-512.png
+  /icon-maskable-512.png
+  /apple-touch-icon.png
+  /logo-mark.png
+  /wordmark.png)

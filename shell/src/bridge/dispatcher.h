@@ -1,0 +1,37 @@
+// The command bridge's dispatcher: routes each call of the page's `RezevoShell` to the shell's
+// own work or to the platform, and answers it exactly once.
+//
+// Commands match by exact name ("print_pdf", "print_page"); any other name fails here. Text
+// files may be written only to paths the person chose in the save dialog during this run.
+#pragma once
+
+#include <filesystem>
+#include <set>
+
+#include "bridge/message.h"
+#include "bridge/reply.h"
+#include "platform/desktop.h"
+
+namespace rezevo::bridge {
+
+inline constexpr std::string_view kVersion = REZEVO_VERSION;
+
+class Dispatcher {
+ public:
+  Dispatcher(platform::Desktop& desktop, std::filesystem::path temp_folder)
+      : desktop_(desktop), temp_folder_(std::move(temp_folder)) {}
+
+  void handle(const Value& message, Reply reply);
+
+ private:
+  void invoke(const InvokeRequest& request, Reply reply);
+  void print_pdf(const Value& payload, Reply reply);
+  void save_dialog(const SaveDialogRequest& request, Reply reply);
+  void write_text_file(const WriteTextFileRequest& request, Reply reply);
+
+  platform::Desktop& desktop_;
+  std::filesystem::path temp_folder_;
+  std::set<std::filesystem::path> chosen_paths_;
+};
+
+}  // namespace rezevo::bridge

@@ -1,0 +1,22 @@
+// Small file helpers shared by the shell's own files and the page's text-file writing.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace rezevo::state {
+
+// Writes `text` to `file`, creating or replacing it. Returns the failure text.
+std::optional<std::string> write_text_file(const std::filesystem::path& file,
+                                           std::string_view text);
+
+// Writes `text` beside `file` and renames it over `file`, so a reader sees the old or the new
+// contents, never half. The new file gets `mode`. Returns false on failure.
+bool replace_file(const std::filesystem::path& file, std::string_view text, mode_t mode);
+
+// The whole file, or nothing when it cannot be read or is larger than `limit` bytes.
+std::optional<std::string> read_small_file(const std::filesystem::path& file, std::size_t limit);
+
+}  // namespace rezevo::state

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "bridge/dispatcher.h"
+
+namespace rezevo::bridge {
+namespace {
+
+using V = Value;
+
+V call(std::string op, V::Array args) {
+  return V{V::Object{{"op", V{std::move(op)}}, {"args", V{std::move(args)}}}};
+}
+V text(const char* s) { return V{std::string(s)}; }
+V pdf(std::string_view s) { return V{Bytes(s.begin(), s.end())}; }
+
+// Stands in for the windowing system; records what reached it and answers as told.
+class RecordingDesktop : public platform::Desktop {
+ public:
+  void open_pdf_print_window(print::PdfJob job, Reply reply) override {
+    jobs.push_back(std::move(job));
+    reply(Result::undefined());
+  }
+  void print_page(Reply reply) override {
+    ++page_prints;
+    reply(Result::undefined());
+  }
+  void save_dialog(const SaveDialogRequest& request, Reply reply) override {
+    dialogs.push_back(request);
+    reply(chosen.empty() ? Result::null() : Result::value(chosen));
+  }
+  void secret_get(const std::string& key, Reply reply) override {
+    reply(Result::value("got " + key));
+  }
+  void secret_set(const std::string& key, const std::string& value, Reply reply) override {
+    secrets.emplace_back(key, value);
+    reply(Result::undefined());
+  }
+  void secret_remove(const std::string&, Reply reply) override { reply(Result::undefined()); }
+
+  std::vector<print::PdfJob> jobs;
+  std::vector<SaveDialogRequest> dialogs;
+  std::vector<std::pair<std::string, std::string>> secrets;
+  int page_prints = 0;
+  std::string chosen;
+};
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("rezevo-bridge-" + std::string(
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  Result send(const V& message) {
+    std::optional<Result> answer;
+    dispatcher.handle(message, [&](Result r) {
+      EXPECT_FALSE(answer.has_value()) << "answered twice";
+      answer = std::move(r);
+    });
+    EXPECT_TRUE(answer.has_value()) << "not answered";
+    return answer.value_or(Result::error("none"));
+  }
+
+  std::filesystem::path dir;
+  RecordingDesktop desktop;
+  Dispatcher dispatcher{desktop, std::filesystem::temp_directory_path()};
+};
+
+TEST_F(BridgeTest, MalformedCallsAndUnknownNamesFail) {
+  const struct {
+    V message;
+    std::string error;
+  } cases[] = {
+      {V{}, "Malformed call to the shell."},
+      {text("invoke"), "Malformed call to the shell."},
+      {V{V::Object{{"op", text("version")}}}, "Malformed call to the shell."},
+      {call("restart", {}), "The shell does not offer restart."},
+      {call("invoke", {}), "The command name must be text."},
+      {call("invoke", {text("print_pdfx"), pdf("%PDF-")}), "Command print_pdfx not found"},
+      {call("invoke", {text("Print_Page")}), "Command Print_Page not found"},
+      {call("writeTextFile", {text("/tmp/x")}), "writeTextFile needs a path and a text."},
+      {call("saveDialog", {text("a.txt"), V{V::Object{{"name", text("Text")}}}}),
+       "The file filter needs a name and a list of extensions."},
+      {call("secret.get", {text("bad key!")}), "The secret's key must be a short name."},
+      {call("secret.set", {text("token")}), "The secret's value must be text."},
+  };
+  for (const auto& c : cases) {
+    const Result r = send(c.message);
+    EXPECT_EQ(r.kind, Result::Kind::Error) << c.error;
+    EXPECT_EQ(r.text, c.error);
+  }
+  EXPECT_TRUE(desktop.jobs.empty());
+  EXPECT_EQ(desktop.page_prints, 0);
+}
+
+TEST_F(BridgeTest, PrintCommandsReachTheDesktopOnlyWithAValidPdf) {
+  EXPECT_EQ(send(call("invoke", {text("print_pdf"), text("%PDF-1.7")})).text,
+            "The PDF was not sent as raw bytes.");
+  EXPECT_EQ(send(call("invoke", {text("print_pdf"), pdf("%PDF")})).text, "That is not a PDF.");
+  EXPECT_TRUE(desktop.jobs.empty());
+
+  EXPECT_EQ(send(call("invoke", {text("print_pdf"), pdf("%PDF-")})).kind, Result::Kind::Undefined);
+  ASSERT_EQ(desktop.jobs.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(desktop.jobs[0].file));
+  std::filesystem::remove(desktop.jobs[0].file);
+
+  EXPECT_EQ(send(call("invoke", {text("print_page")})).kind, Result::Kind::Undefined);
+  EXPECT_EQ(desktop.page_prints, 1);
+}
+
+TEST_F(BridgeTest, VersionAndSecretsAnswer) {
+  const Result version = send(call("version", {}));
+  EXPECT_EQ(version.kind, Result::Kind::Text);
+  EXPECT_EQ(version.text, "1.0.2");
+  EXPECT_EQ(send(call("secret.get", {text("blsync.token")})).text, "got blsync.token");
+  EXPECT_EQ(send(call("secret.set", {text("blsync.token"), text("abc")})).kind,
+            Result::Kind::Undefined);
+  EXPECT_EQ(desktop.secrets.at(0), std::make_pair(std::string("blsync.token"), std::string("abc")));
+}
+
+TEST_F(BridgeTest, TextFilesAreWrittenOnlyWhereTheSaveDialogChose) {
+  const auto target = (dir / "OrvellaOnline 2026-12-15.rwBackup").string();
+  const V write = call("writeTextFile", {V{target}, text("backup text")});
+  EXPECT_EQ(send(write).text, "Only a file chosen in the save dialog can be written.");
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  // Cancelled dialog: null, and still nothing may be written.
+  const V dialog = call("saveDialog", {text("OrvellaOnline.rwBackup"),
+                                       V{V::Object{{"name", text("Backup")},
+                                                   {"extensions", V{V::Array{text("rwBackup")}}}}}});
+  EXPECT_EQ(send(dialog).kind, Result::Kind::Null);
+  EXPECT_EQ(send(write).kind, Result::Kind::Error);
+
+  desktop.chosen = target;
+  const Result chosen = send(dialog);
+  EXPECT_EQ(chosen.text, target);
+  ASSERT_EQ(desktop.dialogs.size(), 2u);
+  EXPECT_EQ(desktop.dialogs[1].suggested_name, "OrvellaOnline.rwBackup");
+  EXPECT_EQ(desktop.dialogs[1].filter_name, "Backup");
+  EXPECT_EQ(desktop.dialogs[1].extensions, std::vector<std::string>{"rwBackup"});
+
+  EXPECT_EQ(send(write).kind, Result::Kind::Undefined);
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "backup text");
+
+  // A chosen path that cannot be written fails with the system's reason.
+  desktop.chosen = (dir / "no-folder" / "x.txt").string();
+  send(dialog);
+  const Result failed = send(call("writeTextFile", {V{desktop.chosen}, text("x")}));
+  EXPECT_EQ(failed.text, "No such file or directory: " + desktop.chosen);
+}
+
+}  // namespace
+}  // namespace rezevo::bridge
