@@ -3,7 +3,7 @@
 
 import { $, isPhone, setHtml } from './dom.js';
 import { esc } from './esc.js';
-import { SECTION_ICONS } from './icons.js';
+import { GLOBE_ICON, SECTION_ICONS } from './icons.js';
 import { sectionsFor } from './sections.js';
 import { UI, isAdmin, me } from './state.js';
 import { syncStatus } from './syncstatus.js';
@@ -29,7 +29,7 @@ function syncbarHtml() {
   parts.push(`<span class="who">${esc(me()?.name)}</span>`);
   parts.push(syncStatus());
   if (pend > 0) parts.push(`<span class="chip sending">${T('{pend} waiting to send', { pend })}</span>`);
-  parts.push(`<button type="button" class="btn quiet small globe" data-act="lang" title="${esc(T('Language'))}" aria-label="${esc(T('Language'))}">🌐</button>`);
+  parts.push(`<button type="button" class="btn quiet small globe" data-act="lang" title="${esc(T('Language'))}" aria-label="${esc(T('Language'))}">${GLOBE_ICON}</button>`);
   parts.push(`<button type="button" class="btn small" data-act="signout">${T('Sign out')}</button>`);
   return parts.join('');
 }

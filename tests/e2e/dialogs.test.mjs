@@ -1,0 +1,93 @@
+// Modals, toasts and the error bar in a real browser page.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
+
+const skip = skipReason();
+
+describe('dialogs, toasts and the error bar', { skip }, () => {
+  let server;
+  let browser;
+  let page;
+
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    page = browser.page;
+    await page.goto(server.url);
+    await page.locator('#loginform').waitFor();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  test('a modal keeps itself open while its button says so, and Enter presses the primary button', async () => {
+    await page.evaluate(() => {
+      globalThis.presses = 0;
+      modal('Name <it>', '<input id="nm"><textarea id="ta"></textarea>', [
+        { label: 'Cancel' },
+        {
+          label: 'Save',
+          primary: true,
+          run(el) {
+            globalThis.presses += 1;
+            if (!el.querySelector('#nm').value) {
+              el.querySelector('#mmsg').textContent = 'Please enter a name.';
+              return true;
+            }
+            return undefined;
+          },
+        },
+      ]);
+    });
+    assert.equal(await page.locator('#mtitle').textContent(), 'Name <it>');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'nm', 'the first field has the focus');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#mmsg').textContent(), 'Please enter a name.');
+    await page.locator('#ta').click();
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#ta').inputValue(), '\n', 'Enter in a text area adds a line');
+    assert.equal(await page.evaluate(() => presses), 1);
+    await page.locator('#nm').fill('Ann');
+    await page.locator('[data-mb="1"]').click();
+    await until('the modal to close', async () => (await page.locator('#modalhost').innerHTML()) === '');
+    assert.equal(await page.evaluate(() => [presses, UI.modal, document.getElementById('scrim').hidden]).then(String), '2,,true');
+
+    await page.evaluate(() => confirmBox('Remove?', 'Remove <b>it</b>', 'Remove', () => (globalThis.removed = true)));
+    assert.equal(await page.locator('.modal-body p').textContent(), 'Remove <b>it</b>');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => [UI.modal, globalThis.removed]).then(String), ',');
+  });
+
+  test('a new toast replaces the one showing, and Undo runs once', async () => {
+    await page.evaluate(() => toast('first'));
+    await page.evaluate(() => toast('second'));
+    assert.equal(await page.locator('#toast').textContent(), 'second');
+    await page.evaluate(() => toastUndo('Removed', () => (globalThis.undone = (globalThis.undone ?? 0) + 1)));
+    await page.locator('#toast button').click();
+    assert.equal(await page.evaluate(() => [undone, document.getElementById('toast').classList.contains('show')]).then(String), '1,false');
+  });
+
+  test('an error nothing caught shows the bar with its file and line; a tap removes it', async () => {
+    // a handler from a file of its own, so the error names it
+    await page.route('**/boom.js', (route) => route.fulfill({
+      contentType: 'text/javascript',
+      body: "const b = document.createElement('button');\nb.id = 'boom';\nb.addEventListener('click', () => { throw new Error('kaput'); });\ndocument.body.append(b);\n",
+    }));
+    await page.addScriptTag({ url: '/boom.js' });
+    await page.locator('#boom').click();
+    const bar = page.locator('#apperr');
+    await bar.waitFor();
+    assert.match(await bar.textContent(), /^Something went wrong: kaput — boom\.js:3 {2}\(tap to close; please send a screenshot\)$/);
+    await page.evaluate(() => {
+      Promise.reject(new Error('later'));
+    });
+    await until('the second error', async () => (await bar.textContent()).includes('later'));
+    await page.evaluate(() => showAppError('ResizeObserver loop limit exceeded'));
+    assert.match(await bar.textContent(), /later/);
+    await bar.click();
+    assert.equal(await bar.count(), 0);
+  });
+});

@@ -1,0 +1,167 @@
+// The front door in a real browser against a real server: creating and
+// confirming a company, signing in and out, refusals, lost signal, a revoked
+// session, the reset-password road and the language choice.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { createConfirmedCompany, newAccount, signIn } from './support/accounts.mjs';
+import { launchBrowser, mailedLink, skipReason, startServer, until } from './support/harness.mjs';
+
+const skip = skipReason();
+if (skip) console.log(`# browser tests skipped: ${skip}`);
+
+const OUT_OF_REACH = 'Could not reach the server. Check your signal and, in a desktop or phone app, the server address.';
+const SHOTS = process.env.REZEVO_E2E_SHOTS; // a folder for screenshots, when wanted
+
+describe('sign-in screens', { skip }, () => {
+  let server;
+  let browser;
+  let page;
+
+  before(async () => {
+    server = await startServer();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  async function freshPage() {
+    await browser?.close();
+    browser = await launchBrowser();
+    page = browser.page;
+    return page;
+  }
+
+  const text = (sel) => page.locator(sel).textContent();
+  const signedIn = () => page.locator('#bar').waitFor({ state: 'visible' });
+  const synced = () => until('the sync status to read Synced', async () => /^Synced /.test(await text('#syncStatus')));
+
+  test('a new company confirms its address, signs in, sees its toolbar and signs out', async () => {
+    await freshPage();
+    const a = await createConfirmedCompany(page, server);
+    assert.equal(new URL(page.url()).search, '', 'the one-time token leaves the address');
+    if (SHOTS) await page.screenshot({ path: `${SHOTS}/sign-in.png` });
+
+    await signIn(page, a, 'not the password');
+    await until('the refusal', async () => (await text('#loginErr')) === 'wrong email or password');
+    assert.equal(await page.locator('#bar').isHidden(), true);
+
+    await signIn(page, a);
+    await signedIn();
+    assert.equal(await text('#brandSub'), a.company);
+    await synced();
+    assert.match(await text('#syncbar'), /Pat Owner/);
+    assert.equal(await page.locator('#nav [data-view]').count(), 6);
+    if (SHOTS) await page.screenshot({ path: `${SHOTS}/signed-in.png` });
+
+    await page.locator('[data-act=signout]').click(); // nothing waiting: no question asked
+    await page.getByRole('heading', { name: 'Sign in' }).waitFor();
+    assert.equal(await page.locator('#bar').isHidden(), true);
+    assert.equal(await page.locator('#company').inputValue(), a.company, 'the last company name is offered again');
+    assert.deepEqual(browser.errors, []);
+  });
+
+  test('with the server gone the sync shows Offline and sign-in says it is out of reach', async () => {
+    await freshPage();
+    const a = await createConfirmedCompany(page, server);
+    await signIn(page, a);
+    await signedIn();
+    await synced();
+    await server.stop();
+    try {
+      await page.evaluate(() => BL.sync());
+      await until('Offline', async () => /^Offline/.test(await text('#syncStatus')));
+      assert.match(await text('#banners'), /No signal\. You can keep working; changes are sent when you are back online\./);
+      await page.locator('[data-act=signout]').click();
+      await page.getByRole('heading', { name: 'Sign in' }).waitFor();
+      await signIn(page, a);
+      await until('the out-of-reach sentence', async () => (await text('#loginErr')) === OUT_OF_REACH);
+    } finally {
+      await server.start();
+    }
+  });
+
+  test('a session revoked on the server returns to sign-in with the reason', async () => {
+    await freshPage();
+    const a = await createConfirmedCompany(page, server);
+    await signIn(page, a);
+    await signedIn();
+    await synced();
+    const token = await page.evaluate(() => localStorage.getItem('blsync.token'));
+    const r = await fetch(`${server.url}/auth/logout`, { method: 'POST', headers: { Authorization: `Bearer ${token}` } });
+    assert.ok(r.ok, `logout answered ${r.status}`);
+    await page.evaluate(() => BL.sync());
+    await page.getByRole('heading', { name: 'Sign in' }).waitFor();
+    const err = await until('the expiry line', async () => {
+      const t = await text('#loginErr');
+      return t.startsWith('You have been signed out. Please sign in again.') && t;
+    });
+    assert.match(err, /^You have been signed out\. Please sign in again\. \(.+\)$/);
+  });
+
+  test('the reset-password road', async () => {
+    await freshPage();
+    const a = await createConfirmedCompany(page, server);
+    await page.locator('[data-act=forgot]').click();
+    await page.getByRole('heading', { name: 'Reset your password' }).waitFor();
+    assert.equal(await page.locator('#company').inputValue(), a.company);
+    await page.locator('#email').fill(a.email);
+    await page.locator('#loginform button[type=submit]').click();
+    await page.getByText('If those details match an account, an email with a link is on its way. The link works for 1 hour.').waitFor();
+
+    await page.goto(await mailedLink(server.mailDir, a.email, 'reset'));
+    await page.getByRole('heading', { name: 'Choose a new password' }).waitFor();
+    assert.equal(new URL(page.url()).search, '');
+    const boxes = page.locator('#loginform input[type=password]');
+    await boxes.nth(0).fill('a brand new secret');
+    await boxes.nth(1).fill('a different secret');
+    await page.locator('#loginform button[type=submit]').click();
+    await until('the mismatch line', async () => (await text('#loginErr')) === 'The two passwords are not the same.');
+    await boxes.nth(1).fill('a brand new secret');
+    await page.locator('#loginform button[type=submit]').click();
+    await page.getByText('Your password has been changed. Sign in with the new one.').waitFor();
+
+    await signIn(page, a, 'a brand new secret');
+    await signedIn();
+  });
+
+  test('choosing Deutsch reloads in German with euro amounts', async () => {
+    await freshPage();
+    await page.goto(server.url);
+    await page.getByRole('heading', { name: 'Sign in' }).waitFor();
+    await page.locator('[data-act=lang]').click();
+    await Promise.all([page.waitForEvent('load'), page.locator('#langsel').selectOption('de')]);
+    await page.getByRole('heading', { name: 'Anmelden' }).waitFor();
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+    assert.equal(await page.evaluate(() => gbp(123456)), '1.234,56 €');
+    assert.equal(await text('#foot'), '© 2026 Orvella. Alle Rechte vorbehalten.');
+    assert.equal(await page.locator('#nav').getAttribute('aria-label'), 'Bereiche');
+    const a = newAccount();
+    await signIn(page, a);
+    await until('the German refusal', async () => (await text('#loginErr')) === 'E-Mail-Adresse oder Passwort falsch');
+
+    await page.locator('[data-act=lang]').click();
+    await Promise.all([page.waitForEvent('load'), page.locator('#cursel').selectOption('GBP')]);
+    await page.locator('[data-act=lang]').click();
+    await Promise.all([page.waitForEvent('load'), page.locator('#langsel').selectOption('de')]);
+    assert.equal(await page.evaluate(() => gbp(100)), '1,00 £', 'a symbol picked by hand stays');
+  });
+
+  test('typed text survives the /config answer arriving', async () => {
+    await freshPage();
+    let release;
+    const held = new Promise((r) => (release = r));
+    await page.route('**/config', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(server.url);
+    await page.locator('#email').fill('typed.before@example.com');
+    await page.locator('#password').fill('half-typed');
+    release();
+    await until('the links to follow the answer', async () => (await text('#authLinks')).includes('Forgot your password?'));
+    assert.equal(await page.locator('#email').inputValue(), 'typed.before@example.com');
+    assert.equal(await page.locator('#password').inputValue(), 'half-typed');
+  });
+});
