@@ -13,6 +13,14 @@ import { makeTokenStore } from './tokens.js';
 import { makeSession } from './session.js';
 import { makeSync } from './sync.js';
 import { makeRequests } from './requests.js';
+import { makeModel } from './model/index.js';
+import { makeBalances } from './money/balances.js';
+import { makeLedger } from './money/ledger.js';
+import { makeQueue } from './actions/queue.js';
+import { makeTickActions } from './actions/ticks.js';
+import { makeWorksheetActions } from './actions/worksheets.js';
+import { makeMoneyActions } from './actions/money.js';
+import { makeOnline } from './online.js';
 
 export function createCore(env) {
   const S = newState();
@@ -26,6 +34,11 @@ export function createCore(env) {
   const sync = makeSync({ env, S, http, store, events, expired: (why) => session.expired(why) });
   session = makeSession({ env, S, settings, tokens, http, store, events, sync });
   const requests = makeRequests({ http });
+  const uuid = makeUuid(env.crypto);
+  const m = makeModel({ env, S });
+  const queue = makeQueue({ S, uuid, store, events, syncSoon: sync.syncSoon });
+  const acts = { S, uuid, queue, m };
+  const online = makeOnline({ env, S, http, rawCall, syncSoon: sync.syncSoon, baseURL: server.baseURL });
   return {
     env,
     S,
@@ -40,6 +53,15 @@ export function createCore(env) {
     ...session,
     ...sync,
     ...requests,
+    ...m,
+    ...makeBalances({ S, m }),
+    ...makeLedger({ env, S, http, events }),
+    upsert: queue.upsert,
+    remove: queue.remove,
+    ...makeTickActions(acts),
+    ...makeWorksheetActions(acts),
+    ...makeMoneyActions(acts),
+    ...online,
   };
 }
 
@@ -68,5 +90,26 @@ export function publicBL(c) {
     rejected: c.rejected,
     clearRejected: c.clearRejected,
     config: c.config,
+    ...pick(c, MODEL_API),
   };
+}
+
+// The record model, actions, balances and online-only requests.
+const MODEL_API = [
+  'list', 'get', 'custIdx', 'row', 'worksheets', 'onWorksheets', 'ticks', 'eventsAll', 'eventsFor',
+  'isTick', 'effectiveNext', 'lastDone', 'hasCompleted', 'isActiveJob', 'effPrice', 'bestAddr',
+  'roundsSorted', 'todayISO', 'myPerms',
+  'upsert', 'remove', 'tick', 'untick', 'newWorksheet', 'renameWorksheet', 'deleteWorksheet',
+  'ensureWorksheet', 'uniqueWorksheetName', 'addJobs', 'removeJob', 'pay', 'adjust', 'payMethods',
+  'lastMethod',
+  'loadLedger', 'customerBalance', 'jobBalance', 'shownBalance', 'debtors', 'lastPayment',
+  'lastPaymentOf', 'isGoCardless', 'owed', 'oldLedger', 'jobLedger', 'historyUpdate',
+  'historyDelete', 'historyUndo',
+  'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
+  'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
+  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'printPDF',
+];
+
+function pick(c, names) {
+  return Object.fromEntries(names.map((n) => [n, c[n]]));
 }

@@ -9,6 +9,7 @@ export function newState() {
     epoch: -1,
     outbox: [], // waiting changes, oldest first
     acked: [], // accepted changes whose confirmed copy has not arrived yet
+    sending: null, // outbox entries in a push awaiting its answer (sync.js)
     rejected: [], // refused changes, for the banner; memory only
     online: true,
     syncing: false,

@@ -67,9 +67,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
   async function pushAll(token) {
     while (S.outbox.length) {
       const batch = S.outbox.slice(0, BATCH);
+      S.sending = new Set(batch); // creations the server may be applying now (actions/queue.js)
       const answer = await http('POST', '/sync/push', {
         schema_version: SCHEMA,
         ops: batch.map((e) => e.op),
+      }).finally(() => {
+        S.sending = null;
       });
       checkSession(token);
       if (!answer || !Array.isArray(answer.results)) throw unusable('push');

@@ -1,0 +1,49 @@
+// The two primitive record actions. A change becomes an outbox entry at once
+// (shown by the model, sent by the next sync); `upsert` patches the named
+// fields of one record, `remove` deletes one record.
+
+import { bump } from '../state.js';
+
+export function makeQueue({ S, uuid, store, events, syncSoon }) {
+  const names = (entity, id) => (e) => e.op.entity === entity && e.op.uuid === id;
+
+  // Adds one change to the outbox without telling anyone yet.
+  function add(op) {
+    S.seq += 1;
+    S.outbox.push({ n: S.seq, op: { op_id: uuid(), ...op } });
+  }
+
+  // Makes queued changes visible and durable, and asks for a sync. The
+  // settings copy is written before this returns; the database is not awaited.
+  function commit({ sync = true } = {}) {
+    bump(S);
+    store.persistOutbox();
+    events.emit('change');
+    if (sync) syncSoon();
+  }
+
+  function upsert(entity, id, patch) {
+    add({ entity, uuid: id, op: 'upsert', patch: { ...patch } });
+    commit();
+    return id;
+  }
+
+  // A record whose creation has never reached the server is simply forgotten,
+  // with every change queued for it. A creation the server has, has accepted,
+  // or may be applying now (in a push awaiting its answer) needs a delete.
+  function remove(entity, id) {
+    const mine = names(entity, id);
+    const unsent = S.outbox.some((e) => mine(e) && e.op.op === 'upsert');
+    const reached =
+      S.recs.has(`${entity}|${id}`) || S.acked.some(mine) || (S.sending ? [...S.sending].some(mine) : false);
+    if (unsent && !reached) {
+      S.outbox = S.outbox.filter((e) => !mine(e));
+      commit({ sync: false });
+      return;
+    }
+    add({ entity, uuid: id, op: 'delete' });
+    commit();
+  }
+
+  return { add, commit, upsert, remove };
+}

@@ -1,0 +1,121 @@
+// Builds the model: the confirmed records with the waiting changes (accepted,
+// then queued) layered on top in order, the per-job and per-customer event
+// lists and the balance maps. Nothing here changes the state it reads.
+
+import { completeTick, effectiveNextOf, isTick } from './ticks.js';
+
+export const LOCAL_SEQ = Number.MAX_SAFE_INTEGER;
+
+function entityMap(by, entity) {
+  let m = by.get(entity);
+  if (!m) by.set(entity, (m = new Map()));
+  return m;
+}
+
+function pushTo(lists, id, ev) {
+  const list = lists.get(id);
+  if (list) list.push(ev);
+  else lists.set(id, [ev]);
+}
+
+function dropFrom(lists, id, uuid) {
+  const list = lists.get(id);
+  if (!list) return false;
+  const i = list.findIndex((e) => e.uuid === uuid);
+  if (i < 0) return false;
+  list.splice(i, 1);
+  return true;
+}
+
+// An accepted change whose confirmed copy is already here adds nothing.
+function confirmed(S, entry) {
+  const rec = S.recs.get(`${entry.op.entity}|${entry.op.uuid}`);
+  if (entry.op.op === 'delete') return !rec;
+  return Boolean(rec) && typeof rec.version === 'number' && rec.version >= entry.a;
+}
+
+function applyUpsert(ctx, op) {
+  const { by, evByJob } = ctx;
+  const map = entityMap(by, op.entity);
+  const before = map.get(op.uuid);
+  const patch = op.patch && typeof op.patch === 'object' ? op.patch : {};
+  const data = before ? { ...before.data } : {};
+  for (const [k, v] of Object.entries(patch)) {
+    if (v === null) delete data[k];
+    else data[k] = v;
+  }
+  const rec = {
+    uuid: op.uuid,
+    entity: op.entity,
+    version: before ? before.version : 0,
+    data,
+    seq: LOCAL_SEQ,
+    by: ctx.person ? ctx.person.user_id : null,
+    at: ctx.at,
+    local: true,
+  };
+  map.set(op.uuid, rec);
+  if (op.entity !== 'event') return;
+  // the record this one replaces leaves its job's list; payments and
+  // adjustments join a list only once confirmed
+  const wasListed = before && before.data.job != null && dropFrom(evByJob, before.data.job, op.uuid);
+  const newTick = isTick(patch);
+  if (newTick) {
+    const jobRec = data.job != null ? entityMap(by, 'job').get(data.job) : null;
+    const job = jobRec ? jobRec.data : null;
+    const prev = effectiveNextOf(job, evByJob.get(data.job));
+    completeTick(data, patch, job, prev, ctx.person);
+  }
+  if ((newTick || wasListed) && data.job != null) pushTo(evByJob, data.job, rec);
+}
+
+function applyDelete(ctx, op) {
+  const map = ctx.by.get(op.entity);
+  const before = map && map.get(op.uuid);
+  if (!before) return;
+  map.delete(op.uuid);
+  if (op.entity === 'event' && before.data.job != null) dropFrom(ctx.evByJob, before.data.job, op.uuid);
+}
+
+// Step 4: balances and the customer event lists from the final event map.
+function balances(S, events) {
+  const ledger = S.ledger || {};
+  const cust = new Map(Object.entries(ledger.customers || {}));
+  const job = new Map(Object.entries(ledger.jobs || {}));
+  const last = new Map(Object.entries(ledger.last_payment || {}));
+  const evByCust = new Map();
+  for (const ev of events.values()) {
+    const d = ev.data;
+    const amount = typeof d.amount_pence === 'number' ? d.amount_pence : 0;
+    if (d.customer != null) {
+      cust.set(d.customer, (cust.get(d.customer) || 0) + amount);
+      pushTo(evByCust, d.customer, ev);
+      if (d.kind === 'payment' && d.entry_date != null) {
+        const held = last.get(d.customer);
+        if (held == null || d.entry_date > held) last.set(d.customer, d.entry_date);
+      }
+    }
+    if (d.job != null) job.set(d.job, (job.get(d.job) || 0) + amount);
+  }
+  return { bal: { cust, job, last }, evByCust };
+}
+
+export function buildModel(S, now) {
+  const by = new Map();
+  const evByJob = new Map();
+  for (const rec of S.recs.values()) {
+    entityMap(by, rec.entity).set(rec.uuid, rec);
+    if (rec.entity === 'event' && rec.data.job != null) pushTo(evByJob, rec.data.job, rec);
+  }
+  const ctx = { by, evByJob, person: S.session, at: new Date(now).toISOString() };
+  const layer = (entry) => {
+    const op = entry.op;
+    if (!op || typeof op.entity !== 'string' || typeof op.uuid !== 'string') return;
+    if (op.op === 'delete') applyDelete(ctx, op);
+    else if (op.op === 'upsert') applyUpsert(ctx, op);
+  };
+  for (const entry of S.acked) if (!confirmed(S, entry)) layer(entry);
+  for (const entry of S.outbox) layer(entry);
+  const { bal, evByCust } = balances(S, entityMap(by, 'event'));
+  return { by, evByJob, evByCust, bal, ci: null, shown: null };
+}

@@ -1,0 +1,54 @@
+// The next-due rules: where a job's next visit falls after a visit done or not
+// done. The server applies the same rules and its answer is the one that
+// counts; devices use these to show the result the moment a tick is made.
+// Dates are local calendar dates written YYYY-MM-DD; a job is a job's fields.
+
+const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+// The local calendar date of a moment, as YYYY-MM-DD.
+export function localISO(moment) {
+  const shifted = new Date(moment.getTime() - moment.getTimezoneOffset() * 60000);
+  return shifted.toISOString().slice(0, 10);
+}
+
+// Local midnight of a YYYY-MM-DD date; null for text that is not a real date.
+export function parseISO(text) {
+  const m = ISO_DATE.exec(typeof text === 'string' ? text : '');
+  if (!m) return null;
+  const [y, mo, d] = [Number(m[1]), Number(m[2]) - 1, Number(m[3])];
+  const day = new Date(2000, 0, 1);
+  day.setFullYear(y, mo, d);
+  // 2025-02-30 would roll over into March: not a date anyone meant
+  if (day.getFullYear() !== y || day.getMonth() !== mo || day.getDate() !== d) return null;
+  return day;
+}
+
+// The date `weeks` times seven calendar days after `base`. Counted in calendar
+// days of local time, so a summer-time change in between never makes a week
+// six or eight days long. Null for an unreadable base or a fractional count.
+export function addWeeksISO(base, weeks) {
+  const day = parseISO(base);
+  if (!day || !Number.isInteger(weeks)) return null;
+  day.setDate(day.getDate() + weeks * 7);
+  return localISO(day);
+}
+
+// The job's frequency in weeks; null for a one-off job or one without a frequency.
+export function freq(job) {
+  if (!job || job.is_oneoff === true) return null;
+  const weeks = job.frequency_weeks;
+  return Number.isInteger(weeks) && weeks !== 0 ? weeks : null;
+}
+
+// The next due date after a visit done on `date`.
+export function complete(job, date) {
+  const weeks = freq(job);
+  return weeks === null ? null : addWeeksISO(date, weeks);
+}
+
+// The next due date after a visit not done on `date`: counted from the work day
+// exactly as for a visit done. `currentNext` is passed by every caller but
+// does not move the result.
+export function skip(job, currentNext, date) {
+  return complete(job, date);
+}
