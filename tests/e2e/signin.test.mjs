@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { createConfirmedCompany, newAccount, signIn } from './support/accounts.mjs';
+import { confirmAddress, createCompany, createConfirmedCompany, newAccount, signIn } from './support/accounts.mjs';
 import { launchBrowser, mailedLink, skipReason, startServer, until } from './support/harness.mjs';
 
 const skip = skipReason();
@@ -39,14 +39,23 @@ describe('sign-in screens', { skip }, () => {
 
   test('a new company confirms its address, signs in, sees its toolbar and signs out', async () => {
     await freshPage();
-    const a = await createConfirmedCompany(page, server);
+    const a = await createCompany(page, server);
+    await page.locator('[data-act=back]').click();
+    await signIn(page, a);
+    const CONFIRM = 'Please confirm your email address first: open the link we emailed you.';
+    await until('the unconfirmed refusal', async () => (await text('#loginErr')) === CONFIRM);
+    assert.match(await text('#authLinks'), /Send the confirmation email again/);
+
+    await confirmAddress(page, server, a);
     assert.equal(new URL(page.url()).search, '', 'the one-time token leaves the address');
     if (SHOTS) await page.screenshot({ path: `${SHOTS}/sign-in.png` });
 
     await signIn(page, a, 'not the password');
     await until('the refusal', async () => (await text('#loginErr')) === 'wrong email or password');
     assert.equal(await page.locator('#bar').isHidden(), true);
+    assert.doesNotMatch(await text('#authLinks'), /confirmation/, 'another refusal drops the resend link');
 
+    await page.locator('#rem').check();
     await signIn(page, a);
     await signedIn();
     assert.equal(await text('#brandSub'), a.company);
@@ -59,6 +68,11 @@ describe('sign-in screens', { skip }, () => {
     await page.getByRole('heading', { name: 'Sign in' }).waitFor();
     assert.equal(await page.locator('#bar').isHidden(), true);
     assert.equal(await page.locator('#company').inputValue(), a.company, 'the last company name is offered again');
+    assert.equal(await page.locator('#email').inputValue(), a.email, 'remembered');
+    await page.locator('#rem').uncheck();
+    await page.reload();
+    await page.locator('#loginform').waitFor();
+    assert.equal(await page.locator('#email').inputValue(), '', 'forgotten at once when unticked');
     assert.deepEqual(browser.errors, []);
   });
 
@@ -146,6 +160,25 @@ describe('sign-in screens', { skip }, () => {
     await page.locator('[data-act=lang]').click();
     await Promise.all([page.waitForEvent('load'), page.locator('#langsel').selectOption('de')]);
     assert.equal(await page.evaluate(() => gbp(100)), '1,00 £', 'a symbol picked by hand stays');
+  });
+
+  test('the create-company form refuses a short password before any request', async () => {
+    await freshPage();
+    const asked = [];
+    page.on('request', (r) => r.url().includes('/auth/') && asked.push(r.url()));
+    await page.goto(`${server.url}/?signup=1`);
+    const a = newAccount();
+    await page.locator('#company').fill(a.company);
+    await page.locator('input[name=name]').fill(a.name);
+    await page.locator('#email').fill(a.email);
+    await page.locator('#password').fill('123456789');
+    await page.locator('input[name=terms]').check();
+    await page.locator('#loginform button[type=submit]').click();
+    assert.equal(await page.locator('#password').evaluate((el) => el.validity.tooShort), true);
+    await page.locator('#password').fill('1234567890');
+    await page.locator('input[name=terms]').uncheck();
+    await page.locator('#loginform button[type=submit]').click();
+    assert.deepEqual(asked, []);
   });
 
   test('typed text survives the /config answer arriving', async () => {

@@ -17,9 +17,8 @@ export async function signIn(page, a, password = a.password) {
   await page.locator('#loginform button[type=submit]').click();
 }
 
-// Creates a company through the form and confirms its address from the mail
-// file; leaves the page on the sign-in screen with the confirmation note.
-export async function createConfirmedCompany(page, server, a = newAccount()) {
+// Creates a company through the form; leaves the page on "Check your email".
+export async function createCompany(page, server, a = newAccount()) {
   await page.goto(`${server.url}/?signup=1`);
   await page.locator('#company').fill(a.company);
   await page.locator('input[name=name]').fill(a.name);
@@ -28,6 +27,19 @@ export async function createConfirmedCompany(page, server, a = newAccount()) {
   await page.locator('input[name=terms]').check();
   await page.locator('#loginform button[type=submit]').click();
   await page.getByRole('heading', { name: 'Check your email' }).waitFor();
+  return a;
+}
+
+// Opens the confirmation link from the mail file.
+export async function confirmAddress(page, server, a) {
+  await page.goto(await mailedLink(server.mailDir, a.email, 'verify'));
+  await page.getByText('Email confirmed. You can sign in now.').waitFor();
+}
+
+// Creates a company and confirms its address; leaves the page on the sign-in
+// screen with the confirmation note.
+export async function createConfirmedCompany(page, server, a = newAccount()) {
+  await createCompany(page, server, a);
   await page.goto(await mailedLink(server.mailDir, a.email, 'verify'));
   await page.getByText('Email confirmed. You can sign in now.').waitFor();
   return a;
