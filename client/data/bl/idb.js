@@ -21,7 +21,13 @@ export function open(indexedDB, name) {
       db.createObjectStore('rec', { keyPath: 'key' });
       db.createObjectStore('out', { keyPath: 'n' });
     };
-    req.onsuccess = () => resolve(req.result);
+    req.onsuccess = () => {
+      const db = req.result;
+      // Another page of this device is deleting the database (sign-out there):
+      // let it, and carry on from memory here.
+      db.onversionchange = () => db.close();
+      resolve(db);
+    };
     req.onerror = () => resolve(null);
     req.onblocked = () => resolve(null);
   });
