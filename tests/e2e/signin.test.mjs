@@ -160,6 +160,13 @@ describe('sign-in screens', { skip }, () => {
     await page.locator('[data-act=lang]').click();
     await Promise.all([page.waitForEvent('load'), page.locator('#langsel').selectOption('de')]);
     assert.equal(await page.evaluate(() => gbp(100)), '1,00 £', 'a symbol picked by hand stays');
+
+    // the pseudo language marks every translated text, and the page's fixed words
+    await page.evaluate(() => localStorage.setItem('blsync.lang', 'pseudo'));
+    await page.reload();
+    await page.getByRole('heading', { name: '⟦Sign in⟧' }).waitFor();
+    assert.equal(await text('#foot'), '⟦© 2026 Orvella. All rights reserved.⟧');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'en-GB');
   });
 
   test('the create-company form refuses a short password before any request', async () => {

@@ -35,6 +35,6 @@ registerActions('everyone', {
 registerActions('both', {
   noop: () => {},
   retry: () => BL.sync(),
-  ledgerretry: () => BL.loadLedger?.(),
+  ledgerretry: () => BL.loadLedger(),
   dismiss: () => BL.clearRejected(),
 });

@@ -1,9 +1,9 @@
 // Start-up of the client and boot() of its signed-in part.
 
+import { watchBalances } from './balances.js';
 import { outOfReach } from './login/submit.js';
 import { UI, isAdmin, me } from './state.js';
 
-const LEDGER_RETRY_MS = 20000;
 const render = (force) => globalThis.render(force);
 
 // The address may carry signup=1, or a one-time verify or reset token.
@@ -36,26 +36,6 @@ export function readAddress() {
   }
 }
 
-// An admin's balances are asked for when missing; after a failure, again only
-// once 20 s have passed, so a lost signal does not loop requests.
-export function watchBalances() {
-  let asked = false;
-  BL.on((event) => {
-    if (event !== 'sync' && event !== 'change') return;
-    const S = BL.S;
-    if (!isAdmin() || asked || S.ledgerBusy) return;
-    const due = S.ledgerErr ? Date.now() - (S.ledgerAt ?? 0) > LEDGER_RETRY_MS : !S.ledger;
-    if (!due) return;
-    asked = true;
-    Promise.resolve()
-      .then(() => BL.loadLedger?.())
-      .catch(() => {})
-      .finally(() => {
-        asked = false;
-      });
-  });
-}
-
 function resetOnSignout() {
   Object.assign(UI, { users: null, lastKey: '', q: '', view: 'work', startApplied: false, drawer: null, dh: null });
   globalThis.closeDrawer?.();
@@ -79,7 +59,7 @@ export async function boot() {
   render(true);
   BL.start();
   // a failure shows as the balances banner
-  if (isAdmin()) Promise.resolve(BL.loadLedger?.()).catch(() => {});
+  if (isAdmin()) Promise.resolve(BL.loadLedger()).catch(() => {});
 }
 
 export async function start() {
