@@ -1,0 +1,152 @@
+#include "app/server_app.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/routes.h"
+#include "app/services.h"
+#include "hosting/static_files.h"
+#include "http/access_log.h"
+#include "http/cors.h"
+#include "http/errors.h"
+#include "http/router.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+namespace rezevo::app {
+
+namespace {
+
+// The largest body httplib reads at all; routes set their own, smaller
+// limits (http::kDefaultMaxBody unless they need more, e.g. backup files).
+constexpr std::size_t kMaxPayload = 64u << 20;
+
+std::unique_ptr<httplib::Server> make_server(const config::Config& c) {
+  if (c.tls_cert)
+    return std::make_unique<httplib::SSLServer>(c.tls_cert->c_str(), c.tls_key->c_str());
+  return std::make_unique<httplib::Server>();
+}
+
+const char* status_sentence(int status) {
+  switch (status) {
+    case 400:
+      return "bad request";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 413:
+      return "the request body is too large";
+    case 414:
+      return "the request address is too long";
+    default:
+      return "the request could not be handled";
+  }
+}
+
+// Blocks the stop signals in this thread and every thread it starts later,
+// so that only the waiter below receives them.
+sigset_t block_stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return set;
+}
+
+}  // namespace
+
+int serve(const config::Config& config) {
+  const auto stop_signals = block_stop_signals();
+
+  std::unique_ptr<store::Store> store;
+  try {
+    store = store::open_store(config.database);
+  } catch (const store::StoreError& e) {
+    std::cerr << "rezevo-server: cannot open the database: " << e.what() << '\n';
+    return 1;
+  }
+
+  auto server = make_server(config);
+  if (!server->is_valid()) {
+    std::cerr << "rezevo-server: cannot load the TLS certificate or key\n";
+    return 1;
+  }
+
+  Services services{config, *store, [] {}};
+  http::Router router;
+  register_all_routes(router, services);
+  const http::Cors cors(config.allow_origins);
+  std::optional<hosting::StaticFiles> client;
+  if (config.client_dir) client.emplace(*config.client_dir);
+
+  const auto handle = [&](const httplib::Request& req, httplib::Response& res) {
+    if (http::Cors::is_preflight(req)) return cors.preflight(req, res);
+    cors.grant(req, res);
+    if (router.handle(req, res)) return;
+    if (client && (req.method == "GET" || req.method == "HEAD")) return client->serve(req, res);
+    http::write_refusal(res, 404, "not found");
+  };
+  for (auto add : {&httplib::Server::Get, &httplib::Server::Put, &httplib::Server::Delete,
+                   &httplib::Server::Options}) {
+    (server.get()->*add)(".*", handle);
+  }
+  // Post and Patch are overloaded, so they are named one by one.
+  server->Post(".*", httplib::Server::Handler(handle));
+  server->Patch(".*", httplib::Server::Handler(handle));
+
+  // Answers httplib makes itself (oversized or unreadable requests) get the
+  // same JSON refusal shape as the routes' own.
+  server->set_error_handler([&cors](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    cors.grant(req, res);
+    http::write_refusal(res, res.status, status_sentence(res.status));
+  });
+  server->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        http::write_refusal(res, 500, "internal server error");
+      });
+  server->set_logger(http::log_access);
+  server->set_payload_max_length(kMaxPayload);
+  // httplib takes ownership of the queue it is given and deletes it.
+  server->new_task_queue = [n = static_cast<size_t>(config.threads)] {
+    return new httplib::ThreadPool(n);
+  };
+
+  int port = config.listen_port;
+  if (port == 0) {
+    port = server->bind_to_any_port(config.listen_host);
+  } else if (!server->bind_to_port(config.listen_host, port)) {
+    port = -1;
+  }
+  if (port < 0) {
+    std::cerr << "rezevo-server: cannot listen on " << config.listen_host << ':'
+              << config.listen_port << '\n';
+    return 1;
+  }
+  std::cerr << "rezevo-server listening on " << (config.tls_cert ? "https" : "http") << "://"
+            << config.listen_host << ':' << port << " (data: " << config.data_dir << ")"
+            << std::endl;
+
+  std::thread signal_waiter([&] {
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+    std::cerr << "rezevo-server: stopping (finishing requests in flight)" << std::endl;
+    server->stop();
+  });
+  const bool ok = server->listen_after_bind();
+  // Wakes the waiter when the server ended for another reason.
+  pthread_kill(signal_waiter.native_handle(), SIGTERM);
+  signal_waiter.join();
+  std::cerr << "rezevo-server: stopped" << std::endl;
+  return ok ? 0 : 1;
+}
+
+}  // namespace rezevo::app

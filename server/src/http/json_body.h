@@ -1,0 +1,47 @@
+// Reading a JSON request body field by field. Malformed JSON or a body that
+// is not an object is refused at once (400); wrong types and missing
+// required fields are collected and refused together by finish() (422,
+// {"detail": [{"loc": ["body", field], "msg": ...}]}).
+//
+//   JsonBody body(req);
+//   auto email = body.text("email");
+//   auto terms = body.optional_flag("accept_terms");
+//   body.finish();
+#pragma once
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/errors.h"
+
+namespace rezevo::http {
+
+class JsonBody {
+ public:
+  // An empty body reads as {}.
+  explicit JsonBody(const httplib::Request& req);
+
+  // Required text; "" after recording an error when missing or not text.
+  std::string text(const std::string& field);
+  std::optional<std::string> optional_text(const std::string& field);
+  std::optional<bool> optional_flag(const std::string& field);
+
+  // Records a field error of the caller's own (e.g. a length rule).
+  void reject(const std::string& field, const std::string& message);
+  bool has(const std::string& field) const;
+
+  // Throws HttpError 422 with every recorded error.
+  void finish() const;
+
+ private:
+  const nlohmann::json* find(const std::string& field) const;
+
+  nlohmann::json json_;
+  std::vector<FieldError> errors_;
+};
+
+}  // namespace rezevo::http

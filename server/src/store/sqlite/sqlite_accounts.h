@@ -1,0 +1,46 @@
+// AccountStore on SQLite.
+#pragma once
+
+#include "store/accounts.h"
+#include "store/sqlite/connection.h"
+
+namespace rezevo::store::sqlite {
+
+class SqliteAccounts final : public AccountStore {
+ public:
+  explicit SqliteAccounts(ConnectionPool& pool) : pool_(pool) {}
+
+  CreateCompanyOutcome create_company(const NewCompany& company, const NewUser& admin,
+                                      const std::optional<NewAccountToken>& token,
+                                      const std::optional<OutgoingMail>& mail) override;
+  std::optional<Login> find_login(const std::string& email) override;
+  std::vector<Membership> memberships(const std::string& user_id) override;
+  std::optional<std::string> company_name(const std::string& company_id) override;
+  void create_session(const NewSession& session) override;
+  std::optional<SessionIdentity> resolve_session(const std::string& token_hash, std::int64_t now,
+                                                 std::int64_t idle_limit) override;
+  void revoke_session(const std::string& token_hash, std::int64_t now) override;
+  bool issue_token(const NewAccountToken& token, const OutgoingMail& mail,
+                   int max_per_hour) override;
+  RedeemOutcome redeem_verify_token(const std::string& token_hash, std::int64_t now) override;
+  RedeemOutcome redeem_reset_token(const std::string& token_hash, const std::string& password_hash,
+                                   std::int64_t now) override;
+  bool set_password(const std::string& email, const std::string& password_hash,
+                    std::int64_t now) override;
+  int count_failures(const std::string& key, std::int64_t since) override;
+  void record_failure(const std::string& key, std::int64_t at, std::int64_t forget_before) override;
+  void clear_failures(const std::string& key) override;
+
+ private:
+  ConnectionPool& pool_;
+};
+
+// Shared by the account and people stores: inserts a login.
+void insert_user(Connection& db, const NewUser& user);
+// Queues an e-mail inside the caller's transaction.
+void enqueue_mail(Connection& db, const OutgoingMail& mail, std::int64_t now);
+// Ends the login's sessions, in one company or (empty company_id) in all.
+void revoke_sessions_of(Connection& db, const std::string& user_id, const std::string& company_id,
+                        std::int64_t now);
+
+}  // namespace rezevo::store::sqlite

@@ -1,0 +1,26 @@
+// PeopleStore on SQLite.
+#pragma once
+
+#include "store/people.h"
+#include "store/sqlite/connection.h"
+
+namespace rezevo::store::sqlite {
+
+class SqlitePeople final : public PeopleStore {
+ public:
+  explicit SqlitePeople(ConnectionPool& pool) : pool_(pool) {}
+
+  std::vector<Person> list(const std::string& company_id) override;
+  AddPersonOutcome add(const std::string& company_id, const NewUser& user,
+                       const std::string& role) override;
+  ChangePersonOutcome set_role(const std::string& company_id, const std::string& user_id,
+                               const std::string& role) override;
+  ChangePersonOutcome set_active(const std::string& company_id, const std::string& user_id,
+                                 bool active, std::int64_t now) override;
+  std::optional<Person> get(const std::string& company_id, const std::string& user_id) override;
+
+ private:
+  ConnectionPool& pool_;
+};
+
+}  // namespace rezevo::store::sqlite

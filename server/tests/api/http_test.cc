@@ -1,0 +1,130 @@
+// The HTTP layer as a client meets it: health, routing refusals, CORS,
+// the hosted web client and a clean stop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/api_client.h"
+#include "support/server_process.h"
+
+namespace rezevo::test {
+namespace {
+
+TEST(Http, HealthAndConfigAnswer) {
+  TempDir dirs;
+  ServerProcess server(dirs, {"--signup", "closed"});
+  Api api(server.port());
+
+  const auto health = api.get("/healthz");
+  EXPECT_EQ(health.status, 200);
+  EXPECT_EQ(health.json["status"], "ok");
+
+  const auto config = api.get("/config");
+  ASSERT_EQ(config.status, 200);
+  EXPECT_EQ(config.json["signup_open"], false);
+  EXPECT_EQ(config.json["login_needs_company"], false);
+  EXPECT_EQ(config.json["mail"], true);
+}
+
+TEST(Http, UnknownRouteAndWrongMethodAreRefusedAsJson) {
+  TempDir dirs;
+  ServerProcess server(dirs);
+  Api api(server.port());
+
+  const auto unknown = api.get("/no/such/thing");
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(unknown.detail(), "not found");
+
+  const auto wrong = api.send("DELETE", "/healthz", "");
+  EXPECT_EQ(wrong.status, 405);
+  EXPECT_EQ(wrong.detail(), "method not allowed");
+  EXPECT_EQ(wrong.header("Allow"), "GET");
+}
+
+TEST(Http, CorsGrantsOnlyAllowedOrigins) {
+  TempDir dirs;
+  ServerProcess server(dirs, {"--allow-origin", "https://office.example"});
+  Api api(server.port());
+  const httplib::Headers preflight_of_other = {{"Origin", "https://evil.example"},
+                                               {"Access-Control-Request-Method", "POST"}};
+
+  for (const std::string origin : {"rezevo://localhost", "https://office.example"}) {
+    SCOPED_TRACE(origin);
+    const auto pre = api.send("OPTIONS", "/auth/login", "",
+                              {{"Origin", origin},
+                               {"Access-Control-Request-Method", "POST"},
+                               {"Access-Control-Request-Headers", "authorization,content-type"}});
+    EXPECT_EQ(pre.status, 204);
+    EXPECT_EQ(pre.header("Access-Control-Allow-Origin"), origin);
+    EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("X-BL-Passphrase"),
+              std::string::npos);
+    EXPECT_NE(pre.header("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
+    const auto actual = api.send("GET", "/config", "", {{"Origin", origin}});
+    EXPECT_EQ(actual.header("Access-Control-Allow-Origin"), origin);
+  }
+
+  const auto pre = api.send("OPTIONS", "/auth/login", "", preflight_of_other);
+  EXPECT_EQ(pre.header("Access-Control-Allow-Origin"), "");
+  EXPECT_NE(pre.status, 204);
+  const auto actual = api.send("GET", "/config", "", {{"Origin", "https://evil.example"}});
+  EXPECT_EQ(actual.status, 200);
+  EXPECT_EQ(actual.header("Access-Control-Allow-Origin"), "");
+}
+
+TEST(Http, HostsTheWebClientWithItsSecurityPolicy) {
+  TempDir dirs;
+  const auto client_dir = dirs.path() / "client";
+  std::filesystem::create_directories(client_dir);
+  std::ofstream(client_dir / "index.html") << "<!doctype html><title>Rezevo</title>";
+  std::ofstream(client_dir / "app.js") << "console.log(1)";
+  std::ofstream(dirs.path() / "secret.txt") << "outside";
+  ServerProcess server(dirs, {"--client-dir", client_dir.string()});
+  Api api(server.port());
+
+  struct Case {
+    std::string path;
+    int status;
+    std::string body_part;
+  };
+  const Case cases[] = {
+      {"/", 200, "<title>Rezevo</title>"},
+      {"/?verify=abc", 200, "<title>Rezevo</title>"},
+      {"/app.js", 200, "console.log"},
+      {"/customers/42", 200, "<title>Rezevo</title>"},   // client route: index.html
+      {"/../secret.txt", 200, "<title>Rezevo</title>"},  // never leaves the directory
+      {"/%2e%2e/secret.txt", 200, "<title>Rezevo</title>"},
+      {"/healthz", 200, "ok"},
+      {"/config/nope", 404, "not found"},  // API paths never fall back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto reply = api.get(c.path);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_NE(reply.body.find(c.body_part), std::string::npos) << reply.body;
+    EXPECT_EQ(reply.body.find("outside"), std::string::npos);
+  }
+  const auto page = api.get("/");
+  EXPECT_NE(page.header("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+  EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(api.get("/app.js").header("Content-Security-Policy"), "");
+}
+
+TEST(Http, StopsCleanlyOnSigterm) {
+  TempDir dirs;
+  ServerProcess server(dirs);
+  EXPECT_EQ(Api(server.port()).get("/healthz").status, 200);
+  EXPECT_EQ(server.terminate(), 0);
+  EXPECT_NE(server.log().find("stopped"), std::string::npos);
+}
+
+TEST(Http, AdministrativeCommandsRefuseUnknownNames) {
+  TempDir dirs;
+  const auto result = run_server_command(dirs, {"seed-everything"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("unknown command"), std::string::npos);
+  EXPECT_EQ(run_server_command(dirs, {"--help"}).exit_code, 0);
+  EXPECT_EQ(run_server_command(dirs, {"--signup", "maybe"}).exit_code, 2);
+}
+
+}  // namespace
+}  // namespace rezevo::test
