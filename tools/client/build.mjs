@@ -8,6 +8,7 @@ import { cpSync, mkdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { cleanServer } from '../../client/data/bl/server.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -24,8 +25,12 @@ export const SCRIPT_MODULES = [
   ['sw', 'client/data/sw/index.js'],
 ];
 
+// The desktop build talks to one compiled-in origin; the hosted build to the
+// page's own. An origin the client would refuse fails the build, not the user.
 export function configSource({ server, hosted }) {
-  const config = hosted ? {} : { server, askServer: false };
+  const origin = hosted ? null : cleanServer(server);
+  if (!hosted && !origin) throw new Error(`--server ${server}: not an https origin (or http to this machine)`);
+  const config = hosted ? {} : { server: origin, askServer: false };
   return `// Per-build client configuration.\nglobalThis.BL_CONFIG = ${JSON.stringify(config)};\n`;
 }
 
