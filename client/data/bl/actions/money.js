@@ -27,18 +27,21 @@ export function makeMoneyActions({ S, uuid, queue, m }) {
     payMethods: () =>
       m
         .list('payment_method')
-        .sort((a, b) => (a.data.sort_order || 0) - (b.data.sort_order || 0) || textCompare(a.data.name, b.data.name)),
+        .sort(
+          (a, b) =>
+            (a.data.sort_order || 0) - (b.data.sort_order || 0) ||
+            textCompare(a.data.name, b.data.name),
+        ),
     // The carried-over ledger's answer overlaid with payments recorded since:
     // a later date wins, and on the same date the later record.
     lastMethod(customer) {
       let held = datedMethod(S.ledger && S.ledger.last_method && S.ledger.last_method[customer]);
       const payments = m
         .eventsFor(customer)
-        .filter((e) => e.data.kind === 'payment' && e.data.payment_method != null && e.data.entry_date)
-        .sort((a, b) => (a.data.entry_date < b.data.entry_date ? -1 : a.data.entry_date > b.data.entry_date ? 1 : a.seq - b.seq));
-      for (const e of payments) {
-        if (!held || e.data.entry_date >= held.date) held = { date: e.data.entry_date, method: e.data.payment_method };
-      }
+        .map((e) => ({ date: e.data.entry_date, method: e.data.payment_method, seq: e.seq, e }))
+        .filter(({ e }) => e.data.kind === 'payment' && e.data.payment_method != null && e.data.entry_date)
+        .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.seq - b.seq));
+      for (const p of payments) if (!held || p.date >= held.date) held = p;
       return held ? held.method : null;
     },
   };

@@ -34,8 +34,8 @@ export function makeQueue({ S, uuid, store, events, syncSoon }) {
   function remove(entity, id) {
     const mine = names(entity, id);
     const unsent = S.outbox.some((e) => mine(e) && e.op.op === 'upsert');
-    const reached =
-      S.recs.has(`${entity}|${id}`) || S.acked.some(mine) || (S.sending ? [...S.sending].some(mine) : false);
+    const sending = S.sending ? [...S.sending] : [];
+    const reached = S.recs.has(`${entity}|${id}`) || S.acked.some(mine) || sending.some(mine);
     if (unsent && !reached) {
       S.outbox = S.outbox.filter((e) => !mine(e));
       commit({ sync: false });

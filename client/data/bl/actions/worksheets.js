@@ -38,8 +38,10 @@ export function makeWorksheetActions({ uuid, queue, m }) {
     const itemOf = sheet ? sheet.itemOf : {};
     const fresh = [...new Set(jobs)].filter((j) => !order.includes(j));
     if (!fresh.length) return 0;
-    const item = (job, position, id = uuid()) =>
-      queue.add({ entity: 'worksheet_item', uuid: id, op: 'upsert', patch: { worksheet: ws, job, position } });
+    const item = (job, position, id = uuid()) => {
+      const patch = { worksheet: ws, job, position };
+      queue.add({ entity: 'worksheet_item', uuid: id, op: 'upsert', patch });
+    };
     if (startPos != null) {
       fresh.forEach((job, i) => item(job, startPos + 1 + i));
     } else {

@@ -54,7 +54,8 @@ export function makeModel({ env, S }) {
           return da < db ? -1 : da > db ? 1 : a.seq - b.seq;
         }),
     eventsAll: (jobId) => [...eventsOf(jobId)],
-    eventsFor: (custId) => (model().evByCust.get(custId) || []).filter((e) => e.data.kind !== 'skip'),
+    eventsFor: (custId) =>
+      (model().evByCust.get(custId) || []).filter((e) => e.data.kind !== 'skip'),
     isTick,
     effectiveNext: (jobId) => effectiveNextOf(jobData(jobId), eventsOf(jobId)),
     lastDone(jobId) {
@@ -73,7 +74,9 @@ export function makeModel({ env, S }) {
     bestAddr,
     roundsSorted() {
       const inactive = (r) => (r.data.name === 'Inactive' ? 1 : 0);
-      return m.list('round').sort((a, b) => inactive(a) - inactive(b) || naturalCompare(a.data.name, b.data.name));
+      return m
+        .list('round')
+        .sort((a, b) => inactive(a) - inactive(b) || naturalCompare(a.data.name, b.data.name));
     },
     todayISO: () => localISO(new Date(env.now())),
     myPerms() {
@@ -82,7 +85,10 @@ export function makeModel({ env, S }) {
       if (me.role === 'admin') return { record_payments: true, edit_customers: true };
       const perm = m.get('worker_perm', String(me.user_id));
       if (!perm) return { record_payments: true, edit_customers: false };
-      return { record_payments: Boolean(perm.data.record_payments), edit_customers: Boolean(perm.data.edit_customers) };
+      return {
+        record_payments: Boolean(perm.data.record_payments),
+        edit_customers: Boolean(perm.data.edit_customers),
+      };
     },
   };
   return m;

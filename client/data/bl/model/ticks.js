@@ -15,9 +15,8 @@ const setOrClear = (data, name, value) => {
 // The job's price on `date`: its one-day price for exactly that day, else its price.
 export function effPrice(job, date) {
   if (!job) return 0;
-  if (Number.isInteger(job.day_price_pence) && job.day_price_date != null && job.day_price_date === date) {
-    return job.day_price_pence;
-  }
+  const dayPrice = Number.isInteger(job.day_price_pence) && job.day_price_date != null;
+  if (dayPrice && job.day_price_date === date) return job.day_price_pence;
   return Number.isInteger(job.price_pence) ? job.price_pence : 0;
 }
 

@@ -69,7 +69,8 @@ export function makeLedger({ env, S, http, events }) {
     },
     async jobLedger(custId, jobId) {
       try {
-        return (await http('GET', `/customers/${enc(custId)}/ledger?job=${enc(jobId)}&limit=2000`)) || missing();
+        const path = `/customers/${enc(custId)}/ledger?job=${enc(jobId)}&limit=2000`;
+        return (await http('GET', path)) || missing();
       } catch {
         return missing();
       }

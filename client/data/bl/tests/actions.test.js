@@ -14,6 +14,7 @@ function sheetCompany() {
     rec('job', 'a9', areaA(9)),
     rec('job', 'a6', areaA(6)),
     rec('job', 'a0', areaA(0)),
+    rec('job', 'a5b', areaA(5)),
     rec('job', 'b1', { customer: 'c1', round: 'rB', round_order: 1 }),
     rec('worksheet_item', 'i1', { worksheet: 'ws', job: 'a1', position: 1 }),
     rec('worksheet_item', 'i5', { worksheet: 'ws', job: 'a5', position: 2 }),
@@ -27,6 +28,7 @@ test('adding jobs in area order rewrites only the jobs pushed along', () => {
   const cases = [
     // job added, sheet order after, items written as [existing item or new, job, position]
     ['a6', ['a1', 'a5', 'a6', 'a9'], [['new', 'a6', 3], ['i9', 'a9', 4]]],
+    ['a5b', ['a1', 'a5', 'a5b', 'a9'], [['new', 'a5b', 3], ['i9', 'a9', 4]]], // same order: after
     ['a0', ['a0', 'a1', 'a5', 'a9'], [['new', 'a0', 1], ['i1', 'a1', 2], ['i5', 'a5', 3], ['i9', 'a9', 4]]],
     ['b1', ['a1', 'a5', 'a9', 'b1'], [['new', 'b1', 4]]],
     ['a5', ['a1', 'a5', 'a9'], []], // already on the sheet

@@ -126,6 +126,10 @@ test('ticks: provisional fields, effective next due before and after sign-off', 
   assert.equal(core.effectiveNext('j1'), '2025-04-14', 'the later tick wins');
   assert.deepEqual(core.ticks('j1').map((e) => e.uuid), ['e1', t1, t2]);
   assert.equal(core.row('j1').next, '2025-04-14');
+  // on the same day the later tick wins; a skip's chosen later date stands
+  const t3 = core.tick('ws1', 'j1', 'skip', { date: '2025-03-17', newNext: '2025-06-02' });
+  assert.equal(core.effectiveNext('j1'), '2025-06-02');
+  core.untick(t3);
 
   // End of Day: every tick signed off and the job's own date moved on
   S.outbox = [];
