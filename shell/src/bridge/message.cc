@@ -63,7 +63,51 @@ ParseResult parse_secret(std::string_view op, const Value::Array& args) {
   return Request{SecretSetRequest{std::move(key), std::move(value)}};
 }
 
+// The invoke payload as sent on the wire: raw bytes, a structured value or nothing.
+std::variant<Value, std::string> unwrap_payload(const Value::Array& args) {
+  if (args.size() < 2 || args[1].is_undefined()) return Value{};
+  const Value& wire = args[1];
+  if (const Value* encoded = wire.get("bytes")) {
+    const std::string* text = encoded->text();
+    auto bytes = text ? decode_base64(*text) : std::nullopt;
+    if (!bytes) return std::string("The payload's bytes are damaged.");
+    return Value{std::move(*bytes)};
+  }
+  if (const Value* value = wire.get("value")) return *value;
+  if (std::holds_alternative<Value::Object>(wire.data)) return Value{};
+  return std::string("Malformed call to the shell.");
+}
+
 }  // namespace
+
+std::optional<Bytes> decode_base64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  auto sextet = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  Bytes out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+    if (pad == 1 && text[i + 2] == '=') return std::nullopt;  // "x=y=" is not padding
+    std::uint32_t group = 0;
+    for (int k = 0; k < 4 - pad; ++k) {
+      const int v = sextet(text[i + static_cast<std::size_t>(k)]);
+      if (v < 0) return std::nullopt;
+      group |= static_cast<std::uint32_t>(v) << (18 - 6 * k);
+    }
+    out.push_back(static_cast<std::uint8_t>(group >> 16));
+    if (pad < 2) out.push_back(static_cast<std::uint8_t>(group >> 8));
+    if (pad < 1) out.push_back(static_cast<std::uint8_t>(group));
+  }
+  return out;
+}
 
 const Value* Value::get(std::string_view key) const {
   const auto* object = std::get_if<Object>(&data);
@@ -84,7 +128,9 @@ ParseResult parse_request(const Value& message) {
   if (*op == "invoke") {
     std::string command;
     if (!text_arg(*args, 0, command)) return std::string("The command name must be text.");
-    return Request{InvokeRequest{std::move(command), args->size() > 1 ? (*args)[1] : Value{}}};
+    auto payload = unwrap_payload(*args);
+    if (auto* error = std::get_if<std::string>(&payload)) return std::move(*error);
+    return Request{InvokeRequest{std::move(command), std::move(std::get<Value>(payload))}};
   }
   if (*op == "version") return Request{VersionRequest{}};
   if (*op == "saveDialog") return parse_save_dialog(*args);

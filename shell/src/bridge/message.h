@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -60,7 +61,12 @@ using Request = std::variant<InvokeRequest, VersionRequest, SaveDialogRequest,
 // Either a request or the error text for the page.
 using ParseResult = std::variant<Request, std::string>;
 
-// Reads `{op: "...", args: [...]}` as posted by the injected script.
+// Reads `{op: "...", args: [...]}` as posted by the injected script. The payload of "invoke"
+// comes as `{bytes: "<base64>"}` for raw bytes, `{value: ...}` for structured data or `{}` for
+// none, and is handed on as Bytes, the value itself or undefined.
 ParseResult parse_request(const Value& message);
+
+// Strict standard base64 (with padding); nothing when the text is not base64.
+std::optional<Bytes> decode_base64(std::string_view text);
 
 }  // namespace rezevo::bridge

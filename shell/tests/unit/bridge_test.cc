@@ -14,7 +14,11 @@ V call(std::string op, V::Array args) {
   return V{V::Object{{"op", V{std::move(op)}}, {"args", V{std::move(args)}}}};
 }
 V text(const char* s) { return V{std::string(s)}; }
-V pdf(std::string_view s) { return V{Bytes(s.begin(), s.end())}; }
+// Invoke payloads as the page's script sends them.
+V raw(const char* base64) { return V{V::Object{{"bytes", text(base64)}}}; }
+V structured(V value) { return V{V::Object{{"value", std::move(value)}}}; }
+const char* const kPdfSignature = "JVBERi0=";  // "%PDF-"
+const char* const kPdfTooShort = "JVBERg==";   // "%PDF"
 
 // Stands in for the windowing system; records what reached it and answers as told.
 class RecordingDesktop : public platform::Desktop {
@@ -83,7 +87,9 @@ TEST_F(BridgeTest, MalformedCallsAndUnknownNamesFail) {
       {V{V::Object{{"op", text("version")}}}, "Malformed call to the shell."},
       {call("restart", {}), "The shell does not offer restart."},
       {call("invoke", {}), "The command name must be text."},
-      {call("invoke", {text("print_pdfx"), pdf("%PDF-")}), "Command print_pdfx not found"},
+      {call("invoke", {text("print_pdfx"), raw(kPdfSignature)}), "Command print_pdfx not found"},
+      {call("invoke", {text("print_pdf"), raw("JVBERi0")}), "The payload's bytes are damaged."},
+      {call("invoke", {text("print_pdf"), text("%PDF-")}), "Malformed call to the shell."},
       {call("invoke", {text("Print_Page")}), "Command Print_Page not found"},
       {call("writeTextFile", {text("/tmp/x")}), "writeTextFile needs a path and a text."},
       {call("saveDialog", {text("a.txt"), V{V::Object{{"name", text("Text")}}}}),
@@ -101,18 +107,32 @@ TEST_F(BridgeTest, MalformedCallsAndUnknownNamesFail) {
 }
 
 TEST_F(BridgeTest, PrintCommandsReachTheDesktopOnlyWithAValidPdf) {
-  EXPECT_EQ(send(call("invoke", {text("print_pdf"), text("%PDF-1.7")})).text,
-            "The PDF was not sent as raw bytes.");
-  EXPECT_EQ(send(call("invoke", {text("print_pdf"), pdf("%PDF")})).text, "That is not a PDF.");
+  for (const V& payload : {structured(text("%PDF-1.7")), V{V::Object{}}}) {
+    EXPECT_EQ(send(call("invoke", {text("print_pdf"), payload})).text,
+              "The PDF was not sent as raw bytes.");
+  }
+  EXPECT_EQ(send(call("invoke", {text("print_pdf"), raw(kPdfTooShort)})).text,
+            "That is not a PDF.");
   EXPECT_TRUE(desktop.jobs.empty());
 
-  EXPECT_EQ(send(call("invoke", {text("print_pdf"), pdf("%PDF-")})).kind, Result::Kind::Undefined);
+  EXPECT_EQ(send(call("invoke", {text("print_pdf"), raw(kPdfSignature)})).kind, Result::Kind::Undefined);
   ASSERT_EQ(desktop.jobs.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(desktop.jobs[0].file));
   std::filesystem::remove(desktop.jobs[0].file);
 
   EXPECT_EQ(send(call("invoke", {text("print_page")})).kind, Result::Kind::Undefined);
   EXPECT_EQ(desktop.page_prints, 1);
+}
+
+TEST(Base64, DecodesStrictlyOrNotAtAll) {
+  const auto bytes = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
+  EXPECT_EQ(decode_base64(""), bytes(""));
+  EXPECT_EQ(decode_base64("JVBERi0="), bytes("%PDF-"));
+  EXPECT_EQ(decode_base64("JVBERg=="), bytes("%PDF"));
+  EXPECT_EQ(decode_base64("AP8A/+7d"), (Bytes{0x00, 0xff, 0x00, 0xff, 0xee, 0xdd}));
+  for (const char* bad : {"JVBERi0", "JVB=Ri0=", "JV*ERi0=", "J===", "JVBERi0=JVBE", "JV=R"}) {
+    EXPECT_FALSE(decode_base64(bad).has_value()) << bad;
+  }
 }
 
 TEST_F(BridgeTest, VersionAndSecretsAnswer) {

@@ -134,7 +134,7 @@ class MainWindow {
 gboolean on_terminate(gpointer main) {
   static_cast<MainWindow*>(main)->save_state();
   gtk_main_quit();
-  return G_SOURCE_REMOVE;
+  return G_SOURCE_CONTINUE;  // removed once the loop has ended
 }
 
 }  // namespace

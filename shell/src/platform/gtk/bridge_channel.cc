@@ -25,8 +25,24 @@ constexpr char kBridgeScript[] = R"js(
       throw new Error(typeof reason === 'string' ? reason : String(reason?.message ?? reason));
     });
   const nothing = () => undefined;
+  // Script messages carry no binary type, so raw bytes travel as base64 and are decoded back
+  // to bytes by the shell; anything else is marked as structured data.
+  const toBase64 = (bytes) => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  };
+  const wire = (payload) => {
+    if (payload instanceof ArrayBuffer) return { bytes: toBase64(new Uint8Array(payload)) };
+    if (ArrayBuffer.isView(payload)) {
+      return { bytes: toBase64(new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength)) };
+    }
+    return payload === undefined ? {} : { value: payload };
+  };
   const shell = {
-    invoke: (command, payload) => call('invoke', command, payload).then(nothing),
+    invoke: (command, payload) => call('invoke', command, wire(payload)).then(nothing),
     version: () => call('version'),
     saveDialog: (suggestedName, filter) => call('saveDialog', suggestedName, filter ?? null),
     writeTextFile: (path, text) => call('writeTextFile', path, text).then(nothing),

@@ -1,0 +1,265 @@
+// The desktop program under Xvfb: window, embedded page, bridge, server reach, printing and
+// remembered window state. Run by ctest with the paths of the programs in the environment.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { mkdtempSync, rmSync, existsSync, readdirSync, statSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const SHELL = process.env.REZEVO_TEST_SHELL;
+const SERVER = process.env.REZEVO_TEST_SERVER;
+const PORT = Number(process.env.REZEVO_TEST_PORT);
+const OUT = process.env.REZEVO_TEST_OUT ?? tmpdir();
+const SCREEN = { width: 1920, height: 1200 };
+
+const root = mkdtempSync(join(tmpdir(), 'rezevo-desktop-'));
+const dirs = Object.fromEntries(
+  ['home', 'config', 'data', 'cache', 'tmp', 'server'].map((d) => [d, join(root, d)]),
+);
+Object.values(dirs).forEach((d) => mkdirSync(d, { recursive: true }));
+
+const children = new Set();
+let display;
+
+function start(cmd, args, opts = {}) {
+  const child = spawn(cmd, args, opts);
+  children.add(child);
+  child.on('exit', () => children.delete(child));
+  return child;
+}
+
+async function stop(child) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  const gone = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+  await gone;
+  clearTimeout(timer);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(what, probe, timeoutMs = 60_000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (err) {
+      last = err;
+    }
+    await sleep(250);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+const x = (cmd, ...args) =>
+  execFileSync(cmd, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+
+// Top-level windows by title: [{ id, title, width, height, x, y }].
+function windows(title) {
+  const found = [];
+  for (const line of x('xwininfo', '-root', '-children').split('\n')) {
+    const m = line.match(/^\s+(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+    if (!m || m[2] !== title) continue;
+    const info = x('xwininfo', '-id', m[1]);
+    if (!/Map State: IsViewable/.test(info)) continue;
+    const num = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+    found.push({
+      id: m[1],
+      title,
+      width: num('Width'),
+      height: num('Height'),
+      x: num('Absolute upper-left X'),
+      y: num('Absolute upper-left Y'),
+    });
+  }
+  return found;
+}
+
+const oneWindow = (title) =>
+  waitFor(`a window titled "${title}"`, () => windows(title).length === 1 && windows(title)[0]);
+
+// The program with its test driver: `run(body)` runs an async function body in the page.
+class Program {
+  constructor() {
+    this.child = start(SHELL, [], {
+      env: {
+        PATH: process.env.PATH,
+        DISPLAY: display,
+        HOME: dirs.home,
+        XDG_CONFIG_HOME: dirs.config,
+        XDG_DATA_HOME: dirs.data,
+        XDG_CACHE_HOME: dirs.cache,
+        TMPDIR: dirs.tmp,
+        LANG: 'C.UTF-8',
+        MESA_SHADER_CACHE_DISABLE: 'true',
+      },
+      stdio: ['pipe', 'pipe', 'inherit'],
+    });
+    this.waiting = [];
+    createInterface({ input: this.child.stdout }).on('line', (line) => this.waiting.shift()?.(line));
+  }
+
+  run(body) {
+    return new Promise((resolve, reject) => {
+      this.waiting.push((line) => {
+        if (line.startsWith('OK ')) resolve(line === 'OK undefined' ? undefined : JSON.parse(line.slice(3)));
+        else reject(new Error(line.replace(/^ERR /, '')));
+      });
+      this.child.stdin.write(`${body.replace(/\n/g, ' ')}\n`);
+    });
+  }
+
+  ready() {
+    return waitFor('the embedded page', () =>
+      this.run("return location.href === 'rezevo://localhost/index.html' && document.readyState === 'complete'"),
+    );
+  }
+
+  async quit() {
+    const gone = new Promise((resolve) => this.child.once('exit', resolve));
+    const [win] = windows('Orvella! Rezevo');
+    x('xdotool', 'windowfocus', '--sync', String(Number(win.id)));
+    x('xdotool', 'key', '--clearmodifiers', 'ctrl+q');
+    return gone;
+  }
+}
+
+// A small real PDF: one page with a filled square.
+function smallPdf() {
+  const content = '0.2 0.3 0.8 rg 50 50 100 100 re f';
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+  ];
+  let pdf = '%PDF-1.4\n';
+  const offsets = objects.map((body, i) => {
+    const at = pdf.length;
+    pdf += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    return at;
+  });
+  const xref = pdf.length;
+  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const at of offsets) pdf += `${String(at).padStart(10, '0')} 00000 n \n`;
+  pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(pdf, 'latin1');
+}
+
+const pdfFiles = () => readdirSync(dirs.tmp).filter((f) => /^orvella-worksheet-\d+\.pdf$/.test(f));
+
+let server;
+let program;
+
+before(async () => {
+  assert.ok(SHELL && existsSync(SHELL), 'REZEVO_TEST_SHELL names the test program');
+  // Xvfb picks a free display itself and reports its number on fd 3.
+  const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`,
+    '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  display = await new Promise((resolve, reject) => {
+    xvfb.stdio[3].once('data', (d) => resolve(`:${String(d).trim()}`));
+    xvfb.once('exit', () => reject(new Error('Xvfb did not start')));
+  });
+  if (SERVER) {
+    server = start(SERVER, ['--listen', `127.0.0.1:${PORT}`, '--data-dir', dirs.server], {
+      stdio: 'inherit',
+    });
+    await waitFor('the server', async () => (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok);
+  }
+  program = new Program();
+  await program.ready();
+});
+
+after(async () => {
+  for (const child of [...children].reverse()) await stop(child);
+  // The web view's helper processes may still be finishing their last writes.
+  await waitFor('the temporary folders to be removed', () => {
+    rmSync(root, { recursive: true, force: true });
+    return true;
+  }, 20_000);
+});
+
+test('first start: a centred 1240×860 window that cannot be made smaller than 1000×640', async () => {
+  const win = await oneWindow('Orvella! Rezevo');
+  assert.deepEqual([win.width, win.height], [1240, 860]);
+  assert.deepEqual([win.x, win.y], [(SCREEN.width - 1240) / 2, (SCREEN.height - 860) / 2]);
+  x('xdotool', 'windowsize', String(Number(win.id)), '700', '400');
+  await waitFor('the minimum size', () => {
+    const [now] = windows('Orvella! Rezevo');
+    return now.width === 1000 && now.height === 640;
+  });
+});
+
+test('the embedded page comes from rezevo://localhost and sees the bridge', async () => {
+  assert.equal(await program.run('return location.origin'), 'rezevo://localhost');
+  assert.equal(await program.run('return RezevoShell.version()'), '1.0.2');
+  assert.deepEqual(
+    await program.run("return ['checkUpdate', 'restart', 'invoke', 'saveDialog', 'writeTextFile'].map((m) => typeof RezevoShell[m])"),
+    ['undefined', 'undefined', 'function', 'function', 'function'],
+  );
+  // A path outside the table is answered with the page itself.
+  assert.match(await program.run("return (await fetch('/no/such/file.js')).text()"), /<!doctype html>/i);
+  assert.equal(await program.run("return navigator.serviceWorker === undefined || !location.protocol.startsWith('http')"), true);
+
+  const refusal = (command, payload) =>
+    program.run(`try { await RezevoShell.invoke(${JSON.stringify(command)}, ${payload}); return 'resolved'; }
+                 catch (e) { return [e instanceof Error, e.message]; }`);
+  assert.deepEqual(await refusal('print_pdf', "new TextEncoder().encode('%PDF')"), [true, 'That is not a PDF.']);
+  assert.deepEqual(await refusal('print_pdf', "'%PDF-1.7'"), [true, 'The PDF was not sent as raw bytes.']);
+  assert.deepEqual(await refusal('print_pdf', '[37, 80, 68, 70, 45]'), [true, 'The PDF was not sent as raw bytes.']);
+  assert.deepEqual(await refusal('open_devtools', 'undefined'), [true, 'Command open_devtools not found']);
+  assert.deepEqual(pdfFiles(), []);
+});
+
+test('its request reaches a real rezevo-server on the compiled-in origin', { skip: !SERVER && 'no rezevo-server in this build' }, async () => {
+  assert.equal(await program.run('return BL_CONFIG.server'), `http://127.0.0.1:${PORT}`);
+  assert.equal(await program.run("return (await fetch(BL_CONFIG.server + '/healthz')).status"), 200);
+});
+
+test('the session token store keeps values in a file only the user can read', async () => {
+  assert.equal(await program.run("return RezevoShell.secret.get('blsync.token')"), null);
+  await program.run("return RezevoShell.secret.set('blsync.token', 'tok-123')");
+  assert.equal(await program.run("return RezevoShell.secret.get('blsync.token')"), 'tok-123');
+  const file = join(dirs.data, 'com.orvella.rezevo', 'session-secrets');
+  assert.equal(statSync(file).mode & 0o777, 0o600);
+  await program.run("return RezevoShell.secret.remove('blsync.token')");
+  assert.equal(await program.run("return RezevoShell.secret.get('blsync.token')"), null);
+});
+
+test('print_pdf opens a "Worksheet" window whose file is gone once it closes', async () => {
+  const bytes = JSON.stringify([...smallPdf()]);
+  assert.equal(await program.run(`return RezevoShell.invoke('print_pdf', new Uint8Array(${bytes}))`), undefined);
+  const win = await oneWindow('Worksheet');
+  assert.deepEqual([win.width, win.height], [900, 1100]);
+  assert.equal(pdfFiles().length, 1);
+  // The print dialog comes up on the loaded PDF; cancelling it closes the window.
+  const dialog = await oneWindow('Print');
+  x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
+  x('xdotool', 'key', 'Escape');
+  await waitFor('the print window to close', () => windows('Worksheet').length === 0);
+  await waitFor('the temporary PDF to be deleted', () => pdfFiles().length === 0);
+});
+
+test('a second start restores the size and place of the last run', async () => {
+  const [win] = windows('Orvella! Rezevo');
+  x('xdotool', 'windowsize', String(Number(win.id)), '1300', '900');
+  x('xdotool', 'windowmove', String(Number(win.id)), '40', '30');
+  await waitFor('the new geometry', () => {
+    const [now] = windows('Orvella! Rezevo');
+    return now.width === 1300 && now.height === 900 && now.x === 40 && now.y === 30;
+  });
+  await program.quit();
+  program = new Program();
+  await program.ready();
+  const again = await oneWindow('Orvella! Rezevo');
+  assert.deepEqual([again.width, again.height, again.x, again.y], [1300, 900, 40, 30]);
+
+  // A picture of the running program for people to look at.
+  await sleep(2000);
+  x('import', '-window', 'root', join(OUT, 'shell-window.png'));
+});
