@@ -64,6 +64,14 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await page.locator('#nav [data-view]').count(), 6);
     if (SHOTS) await page.screenshot({ path: `${SHOTS}/signed-in.png` });
 
+    await page.locator('[data-view=settings]').click();
+    await page.setViewportSize({ width: 700, height: 860 }); // a phone: sections along the bottom, no Settings
+    await until('the phone layout', async () => (await page.locator('#nav [data-view]').count()) === 5);
+    assert.equal(await page.evaluate(() => UI.view), 'work');
+    const nav = await page.locator('#nav').boundingBox();
+    assert.ok(nav.y + nav.height >= 850, `sections at the bottom edge (${JSON.stringify(nav)})`);
+    await page.setViewportSize({ width: 1240, height: 860 });
+
     await page.locator('[data-act=signout]').click(); // nothing waiting: no question asked
     await page.getByRole('heading', { name: 'Sign in' }).waitFor();
     assert.equal(await page.locator('#bar').isHidden(), true);

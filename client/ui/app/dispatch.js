@@ -2,12 +2,12 @@
 // listeners on the whole document, routed by data-act, data-view or id.
 
 import { ACTIONS } from './actions.js';
+import { closeDrawer } from './drawer.js';
 import { loginActions, rememberChanged } from './login/actions.js';
 import { doLogin } from './login/submit.js';
 import { UI, isAdmin, me } from './state.js';
 
 const render = (force) => globalThis.render(force);
-const closeDrawer = () => globalThis.closeDrawer?.();
 
 export function showView(view) {
   UI.view = view;

@@ -5,6 +5,7 @@
 import { registerActions } from './actions.js';
 import { installErrorListeners, showAppError } from './apperror.js';
 import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
+import { closeDrawer } from './drawer.js';
 import { esc } from './esc.js';
 import { installKeys } from './keys.js';
 import { loadConfig } from './login/config.js';
@@ -24,7 +25,7 @@ import { registerView } from './views.js';
 
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
-  esc, modal, closeModal, confirmBox, onModalClose, toast, toastUndo, showAppError,
+  esc, modal, closeModal, closeDrawer, confirmBox, onModalClose, toast, toastUndo, showAppError,
   renderShell, syncStatus, renderBanners, banners, UPD, updBanner,
   renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
   registerView, registerActions, registerChange, registerSubmit,

@@ -1,6 +1,7 @@
 // Keys for the whole page: Escape, Command/Control-F and the section digits.
 
 import { showView } from './dispatch.js';
+import { closeDrawer } from './drawer.js';
 import { closeModal } from './modal.js';
 import { SECTION_KEYS } from './sections.js';
 import { UI, isAdmin } from './state.js';
@@ -11,7 +12,10 @@ const typing = (el) => el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA
 function onKey(e) {
   if (e.key === 'Escape') {
     if (UI.modal) closeModal();
-    else if (UI.drawer) globalThis.closeDrawer?.();
+    else if (UI.drawer) {
+      closeDrawer();
+      globalThis.render();
+    }
     return;
   }
   if (!isAdmin() || UI.modal) return;

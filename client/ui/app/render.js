@@ -38,7 +38,6 @@ export function render(force = false) {
   main.classList.toggle('same', UI.shown === UI.view);
   document.body.classList.remove('sched');
   UI.shown = UI.view;
-  delete main.dataset.html;
   if (!(admin && UI.view !== 'users' && globalThis.Admin?.view?.(UI.view))) {
     drawView(main, admin ? UI.view : 'work', me().role);
   }

@@ -1,6 +1,8 @@
 // Start-up of the client and boot() of its signed-in part.
 
 import { watchBalances } from './balances.js';
+import { closeDrawer } from './drawer.js';
+import { closeModal } from './modal.js';
 import { outOfReach } from './login/submit.js';
 import { UI, isAdmin, me } from './state.js';
 
@@ -37,8 +39,9 @@ export function readAddress() {
 }
 
 function resetOnSignout() {
-  Object.assign(UI, { users: null, lastKey: '', q: '', view: 'work', startApplied: false, drawer: null, dh: null });
-  globalThis.closeDrawer?.();
+  Object.assign(UI, { users: null, lastKey: '', q: '', view: 'work', startApplied: false });
+  closeDrawer();
+  closeModal();
 }
 
 let listening = false;

@@ -99,7 +99,6 @@ export function renderLogin() {
   UI.lastKey = '';
   const notice = UI.notice ? `<div class="notice" role="status">${esc(UI.notice)}</div>` : '';
   main.classList.remove('same');
-  delete main.dataset.html;
   main.innerHTML = `${UPD.found ? updBanner() : ''}<div class="auth"><section class="panel auth-card">${body()}
 <div id="loginErr" class="loginerr" role="alert"></div>${notice}</section></div>`;
   refresh();
