@@ -90,4 +90,26 @@ describe('dialogs, toasts and the error bar', { skip }, () => {
     await bar.click();
     assert.equal(await bar.count(), 0);
   });
+
+  test('colour themes swap the named colours and back', async () => {
+    const look = () => page.evaluate(() => [getComputedStyle(document.body).backgroundColor,
+      getComputedStyle(document.querySelector('#loginform .btn.primary')).backgroundColor]);
+    const cases = [
+      ['slate', ['rgb(234, 238, 242)', 'rgb(59, 90, 117)']],
+      ['colourblind', ['rgb(234, 240, 239)', 'rgb(0, 114, 178)']],
+      [null, ['rgb(243, 241, 251)', 'rgb(214, 66, 15)']],
+    ];
+    for (const [theme, want] of cases) {
+      await page.evaluate((t) => (t ? document.documentElement.setAttribute('data-theme', t) : document.documentElement.removeAttribute('data-theme')), theme);
+      assert.deepEqual(await look(), want, String(theme));
+    }
+    const owed = await page.evaluate(() => {
+      document.documentElement.setAttribute('data-theme', 'colourblind');
+      const s = getComputedStyle(document.documentElement);
+      const v = [s.getPropertyValue('--debt').trim(), s.getPropertyValue('--over-sh').trim()];
+      document.documentElement.removeAttribute('data-theme');
+      return v;
+    });
+    assert.deepEqual(owed, ['#D55E00', '#F7D9C0']);
+  });
 });

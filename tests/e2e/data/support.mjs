@@ -68,9 +68,14 @@ export async function signIn(c, a) {
   return r.session;
 }
 
-// Whether the server has the sync routes yet (they came after accounts).
-export async function hasSync(url) {
-  const res = await fetch(`${url}/sync/pull?since=0&epoch=-1&limit=1&schema_version=3&entities=customer`);
-  await res.arrayBuffer();
-  return res.status !== 404 && res.status !== 405;
+// The routes these tests need that the server does not have yet, or false.
+// (POST, because a server hosting the web client answers unknown GETs with the page.)
+export async function routesMissing(url) {
+  const missing = [];
+  for (const path of ['/auth/register-company', '/auth/login', '/sync/push']) {
+    const res = await fetch(`${url}${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' });
+    await res.arrayBuffer();
+    if (res.status === 404 || res.status === 405) missing.push(path);
+  }
+  return missing.length ? `rezevo-server has no ${missing.join(', ')} route yet` : false;
 }

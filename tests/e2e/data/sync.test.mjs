@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer } from '../support/harness.mjs';
-import { client, device, hasSync, newCompany, serverMissing, signIn } from './support.mjs';
+import { client, device, newCompany, routesMissing, serverMissing, signIn } from './support.mjs';
 
 let server = null;
 let skip = serverMissing();
@@ -12,7 +12,7 @@ let skip = serverMissing();
 before(async () => {
   if (skip) return;
   server = await startServer();
-  if (!(await hasSync(server.url))) skip = 'rezevo-server has no /sync/pull route yet';
+  skip = await routesMissing(server.url);
 });
 after(async () => {
   if (server) await server.close();
