@@ -8,7 +8,7 @@ import { build } from 'esbuild';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, startServer } from '../e2e/support/harness.mjs';
-import { client, device, hasSync, newCompany, serverMissing, signIn } from '../e2e/data/support.mjs';
+import { client, device, newCompany, routesMissing, serverMissing, signIn } from '../e2e/data/support.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const RUNS = 3;
@@ -153,8 +153,9 @@ if (missing) {
 const server = await startServer();
 let browser = null;
 try {
-  if (!(await hasSync(server.url))) {
-    console.log('sync benchmark skipped: rezevo-server has no sync routes yet');
+  const missingRoutes = await routesMissing(server.url);
+  if (missingRoutes) {
+    console.log(`sync benchmark skipped: ${missingRoutes}`);
   } else {
     const account = await newCompany(server);
     const seeder = client(server.url, device());
