@@ -78,25 +78,41 @@ function applyDelete(ctx, op) {
 }
 
 // Step 4: balances and the customer event lists from the final event map.
+// One lookup per customer and per job for each event: this pass runs over
+// every event after every change.
 function balances(S, events) {
+  const perCust = new Map();
+  const perJob = new Map();
+  for (const ev of events.values()) {
+    const d = ev.data;
+    const amount = typeof d.amount_pence === 'number' ? d.amount_pence : 0;
+    if (d.customer != null) {
+      let c = perCust.get(d.customer);
+      if (!c) perCust.set(d.customer, (c = { sum: 0, events: [], last: null }));
+      c.sum += amount;
+      c.events.push(ev);
+      if (d.kind === 'payment' && d.entry_date != null && (c.last === null || d.entry_date > c.last)) {
+        c.last = d.entry_date;
+      }
+    }
+    if (d.job != null) {
+      const j = perJob.get(d.job);
+      if (j) j.sum += amount;
+      else perJob.set(d.job, { sum: amount });
+    }
+  }
   const ledger = S.ledger || {};
   const cust = new Map(Object.entries(ledger.customers || {}));
   const job = new Map(Object.entries(ledger.jobs || {}));
   const last = new Map(Object.entries(ledger.last_payment || {}));
   const evByCust = new Map();
-  for (const ev of events.values()) {
-    const d = ev.data;
-    const amount = typeof d.amount_pence === 'number' ? d.amount_pence : 0;
-    if (d.customer != null) {
-      cust.set(d.customer, (cust.get(d.customer) || 0) + amount);
-      pushTo(evByCust, d.customer, ev);
-      if (d.kind === 'payment' && d.entry_date != null) {
-        const held = last.get(d.customer);
-        if (held == null || d.entry_date > held) last.set(d.customer, d.entry_date);
-      }
-    }
-    if (d.job != null) job.set(d.job, (job.get(d.job) || 0) + amount);
+  for (const [id, c] of perCust) {
+    cust.set(id, (cust.get(id) || 0) + c.sum);
+    evByCust.set(id, c.events);
+    const held = last.get(id);
+    if (c.last !== null && (held == null || c.last > held)) last.set(id, c.last);
   }
+  for (const [id, j] of perJob) job.set(id, (job.get(id) || 0) + j.sum);
   return { bal: { cust, job, last }, evByCust };
 }
 
