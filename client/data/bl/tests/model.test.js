@@ -160,6 +160,10 @@ test("skips and an admin's chosen date", () => {
     core.untick(id);
     assert.equal(core.get('event', id), null);
   }
+  // a date no caller should send still lets the model be built
+  const odd = core.tick('ws1', 'j1', 'complete', { date: '2025-02-30' });
+  assert.equal(core.get('event', odd).data.new_next, undefined);
+  assert.equal(core.effectiveNext('j1'), null);
 });
 
 test('a one-off job ticked done has no next due', () => {
