@@ -225,32 +225,39 @@ test('401 with /me failing too, even for want of signal, ends the session at onc
   }
 });
 
-test('a late 401 for an old session never ends the new one', async () => {
-  let release;
-  const held = new Promise((r) => (release = r));
-  const tokens = ['tok-1', 'tok-2'];
-  const h = makeCore({
-    route: async (req) => {
-      if (req.path === '/auth/login') return { body: { ...SIGNIN, token: tokens.shift() } };
-      if (req.path === '/me' || req.path === '/auth/logout') return { body: {} };
-      if (req.headers.get('authorization') === 'Bearer tok-1') {
-        await held;
-        return { status: 401, body: { detail: 'Session expired' } };
-      }
-      return page([rec(1)], 1);
-    },
-  });
-  await h.core.login('a@b.c', 'pw');
-  const oldRound = h.core.sync();
-  await h.core.logout();
-  await h.core.login('a@b.c', 'pw');
-  await h.core.sync(); // the new session syncs although the old round is still out
-  release();
-  await oldRound;
-  assert.equal(h.S.session.token, 'tok-2');
-  assert.deepEqual([...h.S.recs.keys()], ['customer|c1']);
-  assert.equal(h.S.expiredWhy, null);
-  assert.deepEqual(h.timers.pending(), []);
+test('a late answer for an old session never ends or fills the new one', async () => {
+  const lateAnswers = [
+    { status: 401, body: { detail: 'Session expired' } },
+    page([rec(77)], 9), // another person's records must not land in this session
+  ];
+  for (const late of lateAnswers) {
+    let release;
+    const held = new Promise((r) => (release = r));
+    const tokens = ['tok-1', 'tok-2'];
+    const h = makeCore({
+      route: async (req) => {
+        if (req.path === '/auth/login') return { body: { ...SIGNIN, token: tokens.shift() } };
+        if (req.path === '/me' || req.path === '/auth/logout') return { body: {} };
+        if (req.headers.get('authorization') === 'Bearer tok-1') {
+          await held;
+          return late;
+        }
+        return page([rec(1)], 1);
+      },
+    });
+    await h.core.login('a@b.c', 'pw');
+    const oldRound = h.core.sync();
+    await h.core.logout();
+    await h.core.login('a@b.c', 'pw');
+    await h.core.sync(); // the new session syncs although the old round is still out
+    release();
+    await oldRound;
+    assert.equal(h.S.session.token, 'tok-2');
+    assert.deepEqual([...h.S.recs.keys()], ['customer|c1']);
+    assert.equal(h.S.cursor, 1);
+    assert.equal(h.S.expiredWhy, null);
+    assert.deepEqual(h.timers.pending(), []);
+  }
 });
 
 test('426 marks the client outdated without a retry; other refusals are only logged', async () => {
@@ -288,4 +295,38 @@ test('one round at a time, only with a session; syncSoon folds a burst into one 
   assert.deepEqual(timers.pending(), []);
   await core.sync();
   assert.equal(syncCalls(fetch).length, 1);
+});
+
+test('triggers: the poll interval, visibility and the network notices', async () => {
+  for (const [search, seconds] of [['', 30], ['?poll=5', 5], ['?poll=0', 30], ['?poll=x', 30]]) {
+    const intervals = [];
+    const doc = new EventTarget();
+    doc.visibilityState = 'hidden';
+    const network = new EventTarget();
+    const h = makeCore({
+      route: accountRoutes(() => page([], 0, false, { epoch: -1 })),
+      location: { protocol: 'https:', search },
+      document: doc,
+      events: network,
+      setInterval: (fn, ms) => intervals.push({ fn, ms }),
+    });
+    await h.core.login('a@b.c', 'pw');
+    await h.core.start();
+    await h.core.start(); // a second sign-in in the same run registers nothing more
+    assert.deepEqual(intervals.map((i) => i.ms), [seconds * 1000], search);
+    const pulls = () => syncCalls(h.fetch).length;
+    assert.equal(pulls(), 2);
+    await intervals[0].fn(); // hidden: no poll
+    assert.equal(pulls(), 2);
+    doc.visibilityState = 'visible';
+    doc.dispatchEvent(new Event('visibilitychange'));
+    while (h.S.syncing) await new Promise((r) => setImmediate(r));
+    assert.equal(pulls(), 3);
+    await intervals[0].fn();
+    assert.equal(pulls(), 4);
+    const heard = [];
+    h.core.on((e) => heard.push(e));
+    network.dispatchEvent(new Event('offline'));
+    assert.deepEqual([h.S.online, heard], [false, ['sync']]);
+  }
 });
