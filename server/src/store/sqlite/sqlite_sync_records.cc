@@ -1,0 +1,254 @@
+#include "store/sqlite/sqlite_sync_records.h"
+
+#include "store/store_error.h"
+#include "util/clock.h"
+
+namespace rezevo::store::sqlite {
+namespace {
+
+constexpr std::string_view kColumns =
+    "entity, uuid, version, seq, data, deleted, updated_by, updated_at";
+
+SyncRecord read_record(const Statement& q) {
+  SyncRecord r;
+  r.entity = q.text(0);
+  r.uuid = q.text(1);
+  r.version = q.integer(2);
+  r.seq = q.integer(3);
+  r.data = q.is_null(4) ? nlohmann::json() : nlohmann::json::parse(q.text(4));
+  r.deleted = q.integer(5) != 0;
+  r.updated_by = q.text(6);
+  r.updated_at = q.text(7);
+  return r;
+}
+
+const char* ref_column(RefField field) {
+  switch (field) {
+    case RefField::customer:
+      return "customer_ref";
+    case RefField::job:
+      return "job_ref";
+    case RefField::worksheet:
+      return "worksheet_ref";
+    case RefField::user:
+      return "user_ref";
+  }
+  return "customer_ref";
+}
+
+std::optional<std::string> ref_of(const nlohmann::json& data, const char* field) {
+  if (!data.is_object()) return std::nullopt;
+  const auto it = data.find(field);
+  if (it == data.end() || it->is_null()) return std::nullopt;
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+nlohmann::json id_list(const std::vector<std::string>& ids) {
+  return nlohmann::json(ids);
+}
+
+PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
+  PullPage page;
+  while (q.step()) {
+    if (static_cast<std::int64_t>(page.changes.size()) == limit) {
+      page.more = true;
+      break;
+    }
+    page.changes.push_back(read_record(q));
+  }
+  page.next_since = page.more ? page.changes.back().seq : last_seq;
+  return page;
+}
+
+// One transaction over one company: IMMEDIATE for writing, deferred (a snapshot) for reading.
+class SqliteRecordTx final : public RecordTx {
+ public:
+  SqliteRecordTx(ConnectionPool& pool, std::string company_id, bool writing)
+      : lease_(pool.acquire()), company_(std::move(company_id)), writing_(writing) {
+    lease_->exec(writing ? "BEGIN IMMEDIATE" : "BEGIN");
+    open_ = true;
+    if (writing)
+      lease_->prepare("INSERT OR IGNORE INTO sync_state (company_id) VALUES (?1)")
+          .bind_all(company_)
+          .run();
+    else
+      last_seq();  // takes the snapshot now
+  }
+  ~SqliteRecordTx() override {
+    if (!open_) return;
+    try {
+      lease_->exec("ROLLBACK");
+    } catch (const StoreError&) {
+      // Nothing was committed; the connection rolls back when it is next used or closed.
+    }
+  }
+
+  std::optional<SyncRecord> get(const std::string& entity, const std::string& uuid) override {
+    auto q = lease_->prepare(std::string("SELECT ") + std::string(kColumns) +
+                             " FROM sync_records WHERE company_id = ?1 AND entity = ?2"
+                             " AND uuid = ?3");
+    if (!q.bind_all(company_, entity, uuid).step()) return std::nullopt;
+    return read_record(q);
+  }
+
+  std::vector<SyncRecord> find(const std::string& entity, RefField field,
+                               const std::string& value) override {
+    auto q = lease_->prepare(std::string("SELECT ") + std::string(kColumns) +
+                             " FROM sync_records WHERE company_id = ?1 AND " + ref_column(field) +
+                             " = ?2 AND entity = ?3 AND deleted = 0 ORDER BY seq");
+    q.bind_all(company_, value, entity);
+    std::vector<SyncRecord> out;
+    while (q.step()) out.push_back(read_record(q));
+    return out;
+  }
+
+  SyncRecord put(const std::string& entity, const std::string& uuid, const nlohmann::json& data,
+                 const std::string& by) override {
+    return store(entity, uuid, &data, by);
+  }
+
+  SyncRecord erase(const std::string& entity, const std::string& uuid,
+                   const std::string& by) override {
+    return store(entity, uuid, nullptr, by);
+  }
+
+  std::optional<Member> member(const std::string& user_id) override {
+    auto q = lease_->prepare(
+        "SELECT m.role, m.active, u.name FROM memberships m JOIN users u ON u.id = m.user_id"
+        " WHERE m.company_id = ?1 AND m.user_id = ?2");
+    if (!q.bind_all(company_, user_id).step()) return std::nullopt;
+    return Member{q.text(0), q.integer(1) != 0, q.text(2)};
+  }
+
+  std::optional<nlohmann::json> op_answer(const std::string& op_id) override {
+    auto q = lease_->prepare("SELECT answer FROM sync_ops WHERE company_id = ?1 AND op_id = ?2");
+    if (!q.bind_all(company_, op_id).step()) return std::nullopt;
+    return nlohmann::json::parse(q.text(0));
+  }
+
+  void keep_op_answer(const std::string& op_id, const nlohmann::json& answer) override {
+    must_write();
+    lease_->prepare("INSERT INTO sync_ops (company_id, op_id, answer, at) VALUES (?1, ?2, ?3, ?4)")
+        .bind_all(company_, op_id, answer.dump(), util::now_seconds())
+        .run();
+  }
+
+  void checkpoint() override { lease_->exec("SAVEPOINT sync_op"); }
+  void undo() override { lease_->exec("ROLLBACK TO sync_op; RELEASE sync_op"); }
+  void keep() override { lease_->exec("RELEASE sync_op"); }
+
+  void commit() override {
+    must_write();
+    lease_->exec("COMMIT");
+    open_ = false;
+  }
+
+  std::int64_t epoch() override { return state_column("epoch", 1); }
+  std::int64_t last_seq() override { return state_column("last_seq", 0); }
+
+  PullPage changes(std::int64_t since, std::int64_t limit,
+                   const std::vector<std::string>& entities) override {
+    auto q = lease_->prepare(std::string("SELECT ") + std::string(kColumns) +
+                             " FROM sync_records WHERE company_id = ?1 AND seq > ?2"
+                             " AND entity IN (SELECT value FROM json_each(?3))"
+                             " ORDER BY seq LIMIT ?4");
+    q.bind_all(company_, since, id_list(entities).dump(), limit + 1);
+    return read_page(q, limit, last_seq());
+  }
+
+  PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
+    const std::string cols = "SELECT " + std::string(kColumns) +
+                             " FROM sync_records WHERE company_id = ?1 AND seq > ?2 AND ";
+    const std::string sql =
+        "WITH w(id) AS (SELECT value FROM json_each(?3)),"
+        " j(id) AS (SELECT value FROM json_each(?4)),"
+        " c(id) AS (SELECT value FROM json_each(?5)) " +
+        cols + "entity IN ('round', 'service', 'payment_method') UNION ALL " + cols +
+        "entity = 'worksheet' AND uuid IN w UNION ALL " + cols +
+        "entity IN ('worksheet_item', 'worksheet_user', 'handin') AND worksheet_ref IN w"
+        " UNION ALL " +
+        cols + "entity = 'job' AND uuid IN j UNION ALL " + cols +
+        "entity = 'customer' AND uuid IN c UNION ALL " + cols +
+        "entity IN ('address', 'contact', 'note') AND customer_ref IN c UNION ALL " + cols +
+        "entity = 'note' AND job_ref IN j AND (customer_ref IS NULL OR customer_ref NOT IN c)"
+        " UNION ALL " +
+        cols + "entity = 'event' AND job_ref IN j UNION ALL " + cols +
+        "entity = 'worker_perm' AND uuid = ?6 ORDER BY seq LIMIT ?7";
+    auto q = lease_->prepare(sql);
+    q.bind_all(company_, since, id_list(v.worksheets).dump(), id_list(v.jobs).dump(),
+               id_list(v.customers).dump(), v.user_id, limit + 1);
+    return read_page(q, limit, last_seq());
+  }
+
+ private:
+  void must_write() const {
+    if (!writing_) throw StoreError("a read-only view of the records cannot write");
+  }
+
+  std::int64_t state_column(const char* column, std::int64_t fallback) {
+    auto q =
+        lease_->prepare(std::string("SELECT ") + column + " FROM sync_state WHERE company_id = ?1");
+    return q.bind_all(company_).step() ? q.integer(0) : fallback;
+  }
+
+  std::int64_t next_seq() {
+    auto q = lease_->prepare(
+        "UPDATE sync_state SET last_seq = last_seq + 1 WHERE company_id = ?1 RETURNING last_seq");
+    q.bind_all(company_).step();
+    return q.integer(0);
+  }
+
+  SyncRecord store(const std::string& entity, const std::string& uuid, const nlohmann::json* data,
+                   const std::string& by) {
+    must_write();
+    const auto before = get(entity, uuid);
+    SyncRecord r;
+    r.entity = entity;
+    r.uuid = uuid;
+    r.version = before ? before->version + 1 : 1;
+    r.seq = next_seq();
+    r.deleted = data == nullptr;
+    r.data = data ? *data : nlohmann::json();
+    r.updated_by = by;
+    r.updated_at = util::iso8601_utc(util::now_seconds());
+    // A tombstone keeps the references of the record it was, so a pull can still find it.
+    const nlohmann::json& refs = data ? *data : (before ? before->data : r.data);
+    lease_
+        ->prepare(
+            "INSERT OR REPLACE INTO sync_records (company_id, entity, uuid, version, seq, data,"
+            " deleted, updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
+        .bind_all(company_, entity, uuid, r.version, r.seq,
+                  data ? std::optional<std::string>(data->dump()) : std::nullopt, r.deleted, by,
+                  r.updated_at, ref_of(refs, "customer"), ref_of(refs, "job"),
+                  ref_of(refs, "worksheet"), ref_of(refs, "user"))
+        .run();
+    return r;
+  }
+
+  ConnectionPool::Lease lease_;
+  std::string company_;
+  bool writing_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordTx> SqliteSyncRecords::write(const std::string& company_id) {
+  return std::make_unique<SqliteRecordTx>(pool_, company_id, true);
+}
+
+std::unique_ptr<RecordTx> SqliteSyncRecords::read(const std::string& company_id) {
+  return std::make_unique<SqliteRecordTx>(pool_, company_id, false);
+}
+
+void SqliteSyncRecords::new_epoch(const std::string& company_id) {
+  auto db = pool_.acquire();
+  db->prepare(
+        "INSERT INTO sync_state (company_id, epoch) VALUES (?1, 2)"
+        " ON CONFLICT (company_id) DO UPDATE SET epoch = epoch + 1")
+      .bind_all(company_id)
+      .run();
+}
+
+}  // namespace rezevo::store::sqlite

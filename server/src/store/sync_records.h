@@ -1,0 +1,111 @@
+// The synced records of every company: JSON documents keyed by company, entity and id, each
+// with a version (one more at every change) and a place in the company's change sequence
+// (strictly increasing with every change, deletions included). A deleted record stays as a
+// tombstone so that a pull can report it. Alongside: the answer given to each pushed op_id, so
+// a repeated op changes nothing, and the company's data epoch.
+//
+// Writes happen inside a RecordTx: one transaction over one company, with checkpoints so that
+// one refused change can be undone without losing the others. Every method is scoped by the
+// company the transaction was opened for.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rezevo::store {
+
+struct SyncRecord {
+  std::string entity;
+  std::string uuid;
+  std::int64_t version = 0;
+  std::int64_t seq = 0;
+  nlohmann::json data;  // null for a tombstone
+  bool deleted = false;
+  std::string updated_by;
+  std::string updated_at;  // ISO 8601 UTC
+};
+
+// The record fields that are indexed for lookups: `customer`, `job`, `worksheet`, `user`.
+enum class RefField { customer, job, worksheet, user };
+
+struct Member {
+  std::string role;  // "admin" or "worker"
+  bool active = false;
+  std::string name;
+};
+
+struct PullPage {
+  std::vector<SyncRecord> changes;
+  std::int64_t next_since = 0;
+  bool more = false;
+};
+
+// What one worker may see: the worksheets they hold and what hangs off them.
+struct Visibility {
+  std::string user_id;
+  std::vector<std::string> worksheets;
+  std::vector<std::string> jobs;
+  std::vector<std::string> customers;
+};
+
+class RecordTx {
+ public:
+  virtual ~RecordTx() = default;
+
+  // The record, tombstones included; none when it never existed.
+  virtual std::optional<SyncRecord> get(const std::string& entity, const std::string& uuid) = 0;
+  // The live records of `entity` whose field `field` is `value`.
+  virtual std::vector<SyncRecord> find(const std::string& entity, RefField field,
+                                       const std::string& value) = 0;
+  // Stores the record's fields: a new version and the next seq.
+  virtual SyncRecord put(const std::string& entity, const std::string& uuid,
+                         const nlohmann::json& data, const std::string& by) = 0;
+  // Turns a live record into a tombstone: a new version and the next seq.
+  virtual SyncRecord erase(const std::string& entity, const std::string& uuid,
+                           const std::string& by) = 0;
+
+  // A person of the company, or none.
+  virtual std::optional<Member> member(const std::string& user_id) = 0;
+
+  virtual std::optional<nlohmann::json> op_answer(const std::string& op_id) = 0;
+  virtual void keep_op_answer(const std::string& op_id, const nlohmann::json& answer) = 0;
+
+  // Checkpoints nest like a stack: undo() rolls back to the newest one, keep() forgets it.
+  virtual void checkpoint() = 0;
+  virtual void undo() = 0;
+  virtual void keep() = 0;
+
+  virtual void commit() = 0;
+
+  // The company's data epoch and the seq of its latest change.
+  virtual std::int64_t epoch() = 0;
+  virtual std::int64_t last_seq() = 0;
+
+  // The changes after `since` of the named entities, in seq order, at most `limit`.
+  virtual PullPage changes(std::int64_t since, std::int64_t limit,
+                           const std::vector<std::string>& entities) = 0;
+  // The same, limited to what one worker may see.
+  virtual PullPage visible_changes(std::int64_t since, std::int64_t limit,
+                                   const Visibility& visibility) = 0;
+};
+
+class SyncRecordStore {
+ public:
+  virtual ~SyncRecordStore() = default;
+
+  // Opens a write transaction over one company's records.
+  virtual std::unique_ptr<RecordTx> write(const std::string& company_id) = 0;
+
+  // A read-only view of one company's records, consistent until it ends; its writing methods
+  // throw StoreError.
+  virtual std::unique_ptr<RecordTx> read(const std::string& company_id) = 0;
+
+  // A new data epoch for the company: every device drops its copy at its next pull.
+  virtual void new_epoch(const std::string& company_id) = 0;
+};
+
+}  // namespace rezevo::store

@@ -1,0 +1,31 @@
+// A device's pull: the changes after its cursor, in change order, page by page. An admin
+// receives every synced entity; a worker only what their worksheets need (see WorkerScope),
+// with the price of a job marked hide_price left out. The answer says `reset` whenever the
+// copy the device holds must be dropped: a new device (epoch -1), a restored or imported
+// company, a worker whose visible set changed, or a cursor this company never reached.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "store/sync_records.h"
+#include "sync/actor.h"
+
+namespace rezevo::sync {
+
+inline constexpr std::int64_t kSchemaVersion = 3;
+inline constexpr std::int64_t kMaxPullLimit = 2000;
+
+struct PullRequest {
+  std::int64_t since = 0;
+  std::int64_t epoch = -1;
+  std::int64_t limit = kMaxPullLimit;
+  std::vector<std::string> entities;  // empty: every synced entity
+};
+
+// The answer: `reset`, `changes`, `next_since`, `epoch`, `more`.
+nlohmann::json pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request);
+
+}  // namespace rezevo::sync

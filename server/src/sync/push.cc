@@ -1,0 +1,196 @@
+#include "sync/push.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "http/messages.h"
+#include "sync/entities.h"
+#include "sync/json_fields.h"
+#include "sync/messages.h"
+#include "sync/patch.h"
+#include "sync/record_rules.h"
+#include "sync/staff_rules.h"
+#include "sync/tick_effects.h"
+#include "sync/ticks.h"
+
+namespace rezevo::sync {
+namespace {
+
+using nlohmann::json;
+
+struct Outcome {
+  std::optional<Refusal> refusal;
+  std::int64_t version = 0;
+};
+
+Outcome refused(Refusal r) {
+  return {std::move(r), 0};
+}
+
+bool is_live(const std::optional<store::SyncRecord>& r) {
+  return r && !r->deleted;
+}
+
+bool names_price(const json& patch) {
+  return patch.contains("price_pence") || patch.contains("day_price_pence") ||
+         patch.contains("day_price_date");
+}
+
+class PushContext {
+ public:
+  PushContext(store::RecordTx& tx, const Actor& actor) : tx_(tx), actor_(actor) {}
+
+  Outcome apply(const json& op) {
+    const std::string entity_name = op.value("entity", "");
+    const std::string uuid = op.value("uuid", "");
+    const std::string kind = op.value("op", "");
+    const EntityDef* entity = find_entity(entity_name);
+    if (!entity) return refused(Refusal::invalid("unknown entity: " + entity_name));
+    if (!is_record_id(uuid)) return refused(Refusal::invalid("uuid must be a record id"));
+    if (kind != "upsert" && kind != "delete")
+      return refused(Refusal::invalid("op must be \"upsert\" or \"delete\""));
+
+    const auto stored = tx_.get(entity_name, uuid);
+    const json* before = is_live(stored) ? &stored->data : nullptr;
+    if (kind == "delete") return remove(entity_name, uuid, stored, before);
+
+    const json& patch = op.contains("patch") ? op["patch"] : json::object();
+    if (actor_.is_admin() && !entity->device_written)
+      return refused(Refusal::forbidden(entity_name + " records are kept by the server"));
+    if (auto fault = check_patch(*entity, patch)) return refused(Refusal::invalid(*fault));
+    json after = apply_patch(before ? *before : json::object(), patch);
+    if (auto r = check_record(entity_name, uuid, after, before)) return refused(*r);
+    if (auto r = check_staff(entity_name, uuid, false, before, &after)) return refused(*r);
+    if (auto r = check_references(*entity, patch)) return refused(*r);
+    if (auto r = check_entity(entity_name, uuid, patch, before, after)) return refused(*r);
+
+    if (before && after == *before) return {std::nullopt, stored->version};
+    const auto written = tx_.put(entity_name, uuid, after, actor_.user_id);
+    if (entity_name == "job" && before && names_price(patch))
+      reprice_open_ticks(tx_, uuid, after, actor_.user_id);
+    return {std::nullopt, written.version};
+  }
+
+ private:
+  Outcome remove(const std::string& entity, const std::string& uuid,
+                 const std::optional<store::SyncRecord>& stored, const json* before) {
+    // Already gone (or never there): nothing to do, whoever asks.
+    if (!before) return {std::nullopt, stored ? stored->version : 0};
+    if (auto r = check_staff(entity, uuid, true, before, nullptr)) return refused(*r);
+    const EntityDef* def = find_entity(entity);
+    if (!def->device_written)
+      return refused(Refusal::forbidden(entity + " records are kept by the server"));
+    if (entity == "event" && is_tick(*before) && has_field(*before, "signoff"))
+      restore_due_date(tx_, *before, actor_.user_id);
+    return {std::nullopt, tx_.erase(entity, uuid, actor_.user_id).version};
+  }
+
+  std::optional<Refusal> check_staff(const std::string& entity, const std::string& uuid,
+                                     bool is_delete, const json* before, const json* after) {
+    if (actor_.is_admin()) return std::nullopt;
+    if (!scope_) scope_ = WorkerScope::of(tx_, actor_.user_id);
+    return check_staff_change({entity, uuid, is_delete, before, after}, *scope_, actor_.user_id);
+  }
+
+  std::optional<Refusal> check_references(const EntityDef& entity, const json& patch) {
+    for (const auto& [name, value] : patch.items()) {
+      if (value.is_null()) continue;
+      const FieldDef* f = entity.field(name);
+      if (!f) continue;
+      if (f->kind == FieldKind::kUser) {
+        const std::string id = value.is_string() ? value.get<std::string>() : value.dump();
+        if (!tx_.member(id)) return Refusal::not_found(http::msg::kNoSuchUser);
+      }
+      if (f->kind != FieldKind::kRef) continue;
+      if (is_live(tx_.get(std::string(f->target), value.get<std::string>()))) continue;
+      if (f->target == "worksheet") return Refusal::not_found(msg::kNoWorksheetInCompany);
+      if (f->target == "payment_method") return Refusal::not_found(msg::kUnknownPaymentMethod);
+      return Refusal::not_found("no such " + std::string(f->target) + " in this company");
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Refusal> check_entity(const std::string& entity, const std::string& uuid,
+                                      const json& patch, const json* before, json& after) {
+    if (entity == "worksheet_item" && !before && on_worksheet(after, uuid))
+      return Refusal::conflict(msg::kJobAlreadyOnWorksheet);
+    if (entity != "event") return std::nullopt;
+
+    const auto job_id = text_field(after, "job");
+    const auto job = job_id ? tx_.get("job", *job_id) : std::nullopt;  // may be a tombstone
+    const bool tick = is_tick(after);
+    const bool names_owner = patch.contains("customer") || (!tick && patch.contains("job"));
+    if (job && names_owner && has_field(after, "customer") &&
+        text_field(after, "customer") != text_field(job->data, "customer"))
+      return Refusal::invalid(msg::kCustomerMismatch);
+    if (!tick) return std::nullopt;
+
+    const bool fresh = !before || !is_tick(*before) || patch.contains("kind") ||
+                       patch.contains("job") || patch.contains("entry_date") ||
+                       patch.contains("worksheet");
+    if (!fresh) return std::nullopt;
+    if (!is_live(job)) return Refusal::not_found("no such job in this company");
+    if (!on_worksheet(after, "")) return Refusal::invalid(msg::kJobNotOnWorksheet);
+    complete_tick(after, patch, job->data, prev_due(tx_, *job_id, job->data, uuid),
+                  TickAuthor{actor_.user_id, actor_.is_admin()});
+    return std::nullopt;
+  }
+
+  // True when another item (not `except`) already puts `record`'s job on its worksheet.
+  bool on_worksheet(const json& record, const std::string& except) {
+    const auto ws = text_field(record, "worksheet");
+    const auto job = text_field(record, "job");
+    if (!ws || !job) return false;
+    for (const auto& item : tx_.find("worksheet_item", store::RefField::worksheet, *ws))
+      if (item.uuid != except && text_field(item.data, "job") == job) return true;
+    return false;
+  }
+
+  store::RecordTx& tx_;
+  const Actor& actor_;
+  std::optional<WorkerScope> scope_;
+};
+
+json result_of(const json& op_id, const Outcome& o) {
+  if (!o.refusal) return {{"op_id", op_id}, {"status", "ok"}, {"version", o.version}};
+  return {{"op_id", op_id},
+          {"status", o.refusal->code},
+          {"code", o.refusal->code},
+          {"message", o.refusal->message}};
+}
+
+bool is_op_id(const json& v) {
+  return v.is_string() && !v.get_ref<const std::string&>().empty() &&
+         v.get_ref<const std::string&>().size() <= 100;
+}
+
+}  // namespace
+
+json apply_push(store::RecordTx& tx, const Actor& actor, const json& ops) {
+  PushContext context(tx, actor);
+  json results = json::array();
+  for (const json& op : ops) {
+    const json op_id = op.is_object() ? op.value("op_id", json()) : json();
+    if (!is_op_id(op_id) || !op.is_object()) {
+      results.push_back(result_of(op_id, refused(Refusal::invalid("op_id must be given"))));
+      continue;
+    }
+    const std::string id = op_id.get<std::string>();
+    if (auto answered = tx.op_answer(id)) {
+      results.push_back(*answered);
+      continue;
+    }
+    tx.checkpoint();
+    const Outcome outcome = context.apply(op);
+    if (outcome.refusal)
+      tx.undo();
+    else
+      tx.keep();
+    const json result = result_of(op_id, outcome);
+    tx.keep_op_answer(id, result);
+    results.push_back(result);
+  }
+  return results;
+}
+
+}  // namespace rezevo::sync
