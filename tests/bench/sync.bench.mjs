@@ -4,35 +4,12 @@
 // same browser: fetching the same pages and writing the same records to
 // IndexedDB in the same transactions with nothing else. Target: within 1.3x.
 
-import { build } from 'esbuild';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { launchBrowser, startServer } from '../e2e/support/harness.mjs';
-import { client, device, newCompany, routesMissing, serverMissing, signIn } from '../e2e/data/support.mjs';
+import { client, dataLayerScript, device, newCompany, routesMissing, serverMissing, signIn } from '../e2e/data/support.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const RUNS = 3;
 const SHAPE = { round: 25, customer: 40000, address: 40000, contact: 40000, job: 50000, note: 30000 };
 const SEED_BATCH = 1000;
-
-// The data layer as the page runs it.
-async function pageScript() {
-  const out = await build({
-    stdin: {
-      contents: `
-        import { createCore } from './client/data/bl/core.js';
-        import { browserEnv } from './client/data/bl/env.js';
-        globalThis.benchCore = createCore(browserEnv());
-      `,
-      resolveDir: root,
-    },
-    bundle: true,
-    format: 'iife',
-    write: false,
-    logLevel: 'warning',
-  });
-  return out.outputFiles[0].text;
-}
 
 // A company of realistic shape, pushed straight to the server in large batches.
 async function seed(url, token) {
@@ -80,7 +57,7 @@ async function seed(url, token) {
 
 // In the page: the floor, then the data layer's first sync, alternating.
 async function measure({ account, runs }) {
-  const core = globalThis.benchCore;
+  const core = globalThis.dataCore;
   const PULL = '/sync/pull?limit=2000&schema_version=3&entities=customer,address,contact,job,note,round,service,payment_method,tax_code,account,worksheet,worksheet_item,worksheet_user,worker_perm,handin,event,signoff';
   const done = (req) => new Promise((ok) => (req.onsuccess = req.onerror = req.onblocked = () => ok()));
 
@@ -168,7 +145,7 @@ try {
     browser = await launchBrowser();
     // any page of the server's origin gives the data layer its IndexedDB and same-origin fetch
     await browser.page.goto(`${server.url}/manifest.webmanifest`);
-    await browser.page.addScriptTag({ content: await pageScript() });
+    await browser.page.addScriptTag({ content: await dataLayerScript() });
     const r = await browser.page.evaluate(measure, { account, runs: RUNS });
     const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     const bl = median(r.bl);

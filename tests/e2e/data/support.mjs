@@ -3,11 +3,36 @@
 // that takes the device's network away.
 
 import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
 import { createCore } from '../../../client/data/bl/core.js';
 import { device, quietLog } from '../../../client/data/bl/tests/harness.js';
 import { SERVER_BIN, mailedLink } from '../support/harness.mjs';
 
 export { device };
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+
+// The data layer as a page runs it, published as `dataCore` (every internal
+// function) for a page of the server's origin that loads nothing else.
+export async function dataLayerScript() {
+  const out = await build({
+    stdin: {
+      contents: `
+        import { createCore } from './client/data/bl/core.js';
+        import { browserEnv } from './client/data/bl/env.js';
+        globalThis.dataCore = createCore(browserEnv());
+      `,
+      resolveDir: root,
+    },
+    bundle: true,
+    format: 'iife',
+    write: false,
+    logLevel: 'warning',
+  });
+  return out.outputFiles[0].text;
+}
 
 // Why these tests cannot run here, or false when they can.
 export function serverMissing() {
