@@ -59,9 +59,9 @@ async function startServer() {
   return { url, mailDir, stop };
 }
 
-// Why these tests cannot run, or false.
+// Why these tests cannot run yet, or false. A missing binary is a failure, not a reason.
 async function skipReason() {
-  if (!existsSync(BIN)) return `rezevo-server not found at ${BIN} (set REZEVO_SERVER_BIN)`;
+  if (!existsSync(BIN)) return false;
   const server = await startServer();
   try {
     const res = await fetch(`${server.url}/sync/push`, { method: 'POST', body: '{}' });
@@ -117,6 +117,7 @@ describe('client model against the real server', { skip: reason }, () => {
   const JOB = { price_pence: 1500, frequency_weeks: 4, next_due: '2025-03-03', status: 'Active' };
 
   before(async () => {
+    assert.ok(existsSync(BIN), `rezevo-server not found at ${BIN} (build it, or set REZEVO_SERVER_BIN)`);
     server = await startServer();
     d = await signedInAdmin(server);
     const { core } = d;
