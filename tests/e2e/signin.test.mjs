@@ -56,7 +56,11 @@ describe('sign-in screens', { skip }, () => {
     assert.doesNotMatch(await text('#authLinks'), /confirmation/, 'another refusal drops the resend link');
 
     await page.locator('#rem').check();
+    const sent = page.waitForRequest((r) => r.url().endsWith('/auth/login'));
     await signIn(page, a);
+    if (await page.locator('#companyField').isHidden()) {
+      assert.equal('company_name' in (await sent).postDataJSON(), false, 'a hidden company field is not sent');
+    }
     await signedIn();
     assert.equal(await text('#brandSub'), a.company);
     await synced();
@@ -75,7 +79,9 @@ describe('sign-in screens', { skip }, () => {
     await page.locator('[data-act=signout]').click(); // nothing waiting: no question asked
     await page.getByRole('heading', { name: 'Sign in' }).waitFor();
     assert.equal(await page.locator('#bar').isHidden(), true);
-    assert.equal(await page.locator('#company').inputValue(), a.company, 'the last company name is offered again');
+    if (await page.locator('#company').isVisible()) {
+      assert.equal(await page.locator('#company').inputValue(), a.company, 'the last company name is offered again');
+    }
     assert.equal(await page.locator('#email').inputValue(), a.email, 'remembered');
     await page.locator('#rem').uncheck();
     await page.reload();
@@ -127,7 +133,7 @@ describe('sign-in screens', { skip }, () => {
     const a = await createConfirmedCompany(page, server);
     await page.locator('[data-act=forgot]').click();
     await page.getByRole('heading', { name: 'Reset your password' }).waitFor();
-    assert.equal(await page.locator('#company').inputValue(), a.company);
+    if (await page.locator('#company').count()) assert.equal(await page.locator('#company').inputValue(), a.company);
     await page.locator('#email').fill(a.email);
     await page.locator('#loginform button[type=submit]').click();
     await page.getByText('If those details match an account, an email with a link is on its way. The link works for 1 hour.').waitFor();

@@ -11,7 +11,8 @@ export function newAccount(label = 'Acme') {
 }
 
 export async function signIn(page, a, password = a.password) {
-  await page.locator('#company').fill(a.company);
+  // the server may say sign-in needs no company name
+  if (await page.locator('#company').isVisible()) await page.locator('#company').fill(a.company);
   await page.locator('#email').fill(a.email);
   await page.locator('#password').fill(password);
   await page.locator('#loginform button[type=submit]').click();
