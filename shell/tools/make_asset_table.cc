@@ -20,8 +20,8 @@ namespace {
 
 std::string read_file(const std::filesystem::path& file, const std::string& entry) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("asset table: entry " + entry + " is missing (" +
-                                    file.string() + ")");
+  if (!in)
+    throw std::runtime_error("asset table: entry " + entry + " is missing (" + file.string() + ")");
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -29,8 +29,8 @@ std::string compress(const std::string& data, const std::string& entry) {
   std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
   std::size_t size = out.size();
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                             data.size(), reinterpret_cast<const std::uint8_t*>(data.data()),
-                             &size, reinterpret_cast<std::uint8_t*>(out.data()))) {
+                             data.size(), reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+                             reinterpret_cast<std::uint8_t*>(out.data()))) {
     throw std::runtime_error("asset table: could not compress " + entry);
   }
   out.resize(size);
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     std::ostringstream table;
     for (int i = 3; i < argc; ++i) {
       const std::string entry = argv[i];
-      if (entry.empty() || entry[0] != '/') throw std::runtime_error("asset table: bad entry " + entry);
+      if (entry.empty() || entry[0] != '/')
+        throw std::runtime_error("asset table: bad entry " + entry);
       const std::string data = read_file(client_dir / entry.substr(1), entry);
       const std::string packed = compress(data, entry);
       out << "constexpr unsigned char kData" << i << "[] = {\n";

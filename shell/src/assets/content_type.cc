@@ -33,6 +33,8 @@ std::string_view content_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-bool is_html(std::string_view path) { return extension(path) == "html"; }
+bool is_html(std::string_view path) {
+  return extension(path) == "html";
+}
 
 }  // namespace rezevo::assets

@@ -18,20 +18,17 @@ void Dispatcher::handle(const Value& message, Reply reply) {
     reply(Result::error(std::move(*error)));
     return;
   }
-  std::visit(Overloaded{
-                 [&](const InvokeRequest& r) { invoke(r, std::move(reply)); },
-                 [&](const VersionRequest&) { reply(Result::value(std::string(kVersion))); },
-                 [&](const SaveDialogRequest& r) { save_dialog(r, std::move(reply)); },
-                 [&](const WriteTextFileRequest& r) { write_text_file(r, std::move(reply)); },
-                 [&](const SecretGetRequest& r) { desktop_.secret_get(r.key, std::move(reply)); },
-                 [&](const SecretSetRequest& r) {
-                   desktop_.secret_set(r.key, r.value, std::move(reply));
-                 },
-                 [&](const SecretRemoveRequest& r) {
-                   desktop_.secret_remove(r.key, std::move(reply));
-                 },
-             },
-             std::get<Request>(parsed));
+  std::visit(
+      Overloaded{
+          [&](const InvokeRequest& r) { invoke(r, std::move(reply)); },
+          [&](const VersionRequest&) { reply(Result::value(std::string(kVersion))); },
+          [&](const SaveDialogRequest& r) { save_dialog(r, std::move(reply)); },
+          [&](const WriteTextFileRequest& r) { write_text_file(r, std::move(reply)); },
+          [&](const SecretGetRequest& r) { desktop_.secret_get(r.key, std::move(reply)); },
+          [&](const SecretSetRequest& r) { desktop_.secret_set(r.key, r.value, std::move(reply)); },
+          [&](const SecretRemoveRequest& r) { desktop_.secret_remove(r.key, std::move(reply)); },
+      },
+      std::get<Request>(parsed));
 }
 
 void Dispatcher::invoke(const InvokeRequest& request, Reply reply) {

@@ -54,9 +54,8 @@ struct SecretRemoveRequest {
   std::string key;
 };
 
-using Request = std::variant<InvokeRequest, VersionRequest, SaveDialogRequest,
-                             WriteTextFileRequest, SecretGetRequest, SecretSetRequest,
-                             SecretRemoveRequest>;
+using Request = std::variant<InvokeRequest, VersionRequest, SaveDialogRequest, WriteTextFileRequest,
+                             SecretGetRequest, SecretSetRequest, SecretRemoveRequest>;
 
 // Either a request or the error text for the page.
 using ParseResult = std::variant<Request, std::string>;

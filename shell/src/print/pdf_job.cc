@@ -23,7 +23,9 @@ std::uint64_t next_stamp() {
   return stamp;
 }
 
-std::string system_error_text(int error) { return std::strerror(error); }
+std::string system_error_text(int error) {
+  return std::strerror(error);
+}
 
 bool write_all(int fd, const bridge::Bytes& bytes) {
   std::size_t done = 0;
@@ -85,8 +87,8 @@ std::optional<std::string> file_url(const std::filesystem::path& path) {
   for (const char c : path.string()) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == 0) return std::nullopt;
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || std::strchr("/-._~", c) != nullptr;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::strchr("/-._~", c) != nullptr;
     if (plain) {
       url += c;
     } else {

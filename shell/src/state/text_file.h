@@ -1,10 +1,11 @@
 // Small file helpers shared by the shell's own files and the page's text-file writing.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace rezevo::state {
 

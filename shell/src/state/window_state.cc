@@ -56,14 +56,14 @@ std::optional<WindowState> parse_window_state(std::string_view text) {
     if (!fields.emplace(line.substr(0, space), line.substr(space + 1)).second) return std::nullopt;
   }
   WindowState s;
-  const bool ok = fields.size() == 8 && parse_int(fields["x"], s.x, -kMaxCoordinate, kMaxCoordinate) &&
-                  parse_int(fields["y"], s.y, -kMaxCoordinate, kMaxCoordinate) &&
-                  parse_int(fields["width"], s.width, 1, kMaxCoordinate) &&
-                  parse_int(fields["height"], s.height, 1, kMaxCoordinate) &&
-                  parse_bool(fields["maximized"], s.maximized) &&
-                  parse_bool(fields["visible"], s.visible) &&
-                  parse_bool(fields["decorated"], s.decorated) &&
-                  parse_bool(fields["fullscreen"], s.fullscreen);
+  const bool ok =
+      fields.size() == 8 && parse_int(fields["x"], s.x, -kMaxCoordinate, kMaxCoordinate) &&
+      parse_int(fields["y"], s.y, -kMaxCoordinate, kMaxCoordinate) &&
+      parse_int(fields["width"], s.width, 1, kMaxCoordinate) &&
+      parse_int(fields["height"], s.height, 1, kMaxCoordinate) &&
+      parse_bool(fields["maximized"], s.maximized) && parse_bool(fields["visible"], s.visible) &&
+      parse_bool(fields["decorated"], s.decorated) &&
+      parse_bool(fields["fullscreen"], s.fullscreen);
   if (!ok) return std::nullopt;
   return s;
 }

@@ -4,7 +4,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { mkdtempSync, rmSync, existsSync, readdirSync, statSync, mkdirSync } from 'node:fs';
+import {
+  mkdtempSync, rmSync, existsSync, readdirSync, statSync, mkdirSync, writeFileSync, readFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -16,9 +18,13 @@ const SCREEN = { width: 1920, height: 1200 };
 
 const root = mkdtempSync(join(tmpdir(), 'rezevo-desktop-'));
 const dirs = Object.fromEntries(
-  ['home', 'config', 'data', 'cache', 'tmp', 'server'].map((d) => [d, join(root, d)]),
+  ['home', 'config', 'data', 'cache', 'tmp', 'server', 'bin'].map((d) => [d, join(root, d)]),
 );
 Object.values(dirs).forEach((d) => mkdirSync(d, { recursive: true }));
+
+// The desktop's "open" command, recording what it was asked to open instead of starting a viewer.
+const opened = join(root, 'opened.txt');
+writeFileSync(join(dirs.bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`, { mode: 0o755 });
 
 const children = new Set();
 let display;
@@ -56,8 +62,11 @@ async function waitFor(what, probe, timeoutMs = 60_000) {
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
-const x = (cmd, ...args) =>
-  execFileSync(cmd, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+const x = (cmd, ...args) => execFileSync(cmd, args, {
+  env: { ...process.env, DISPLAY: display },
+  encoding: 'utf8',
+  stdio: ['ignore', 'pipe', 'ignore'],
+});
 
 // Top-level windows by title: [{ id, title, width, height, x, y }].
 function windows(title) {
@@ -65,7 +74,12 @@ function windows(title) {
   for (const line of x('xwininfo', '-root', '-children').split('\n')) {
     const m = line.match(/^\s+(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
     if (!m || m[2] !== title) continue;
-    const info = x('xwininfo', '-id', m[1]);
+    let info;
+    try {
+      info = x('xwininfo', '-id', m[1]);
+    } catch {
+      continue;  // closed while we looked
+    }
     if (!/Map State: IsViewable/.test(info)) continue;
     const num = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
     found.push({
@@ -88,7 +102,7 @@ class Program {
   constructor() {
     this.child = start(SHELL, [], {
       env: {
-        PATH: process.env.PATH,
+        PATH: `${dirs.bin}:${process.env.PATH}`,
         DISPLAY: display,
         HOME: dirs.home,
         XDG_CONFIG_HOME: dirs.config,
@@ -204,7 +218,19 @@ test('the embedded page comes from rezevo://localhost and sees the bridge', asyn
   );
   // A path outside the table is answered with the page itself.
   assert.match(await program.run("return (await fetch('/no/such/file.js')).text()"), /<!doctype html>/i);
-  assert.equal(await program.run("return navigator.serviceWorker === undefined || !location.protocol.startsWith('http')"), true);
+  // A secure context with the storage the client keeps its data in.
+  assert.deepEqual(
+    await program.run(`localStorage.setItem('blsync.probe', '1');
+      const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('probe', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('s');
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      db.close();
+      return [isSecureContext, localStorage.getItem('blsync.probe'), typeof crypto.randomUUID];`),
+    [true, '1', 'function'],
+  );
 
   const refusal = (command, payload) =>
     program.run(`try { await RezevoShell.invoke(${JSON.stringify(command)}, ${payload}); return 'resolved'; }
@@ -243,6 +269,25 @@ test('print_pdf opens a "Worksheet" window whose file is gone once it closes', a
   x('xdotool', 'key', 'Escape');
   await waitFor('the print window to close', () => windows('Worksheet').length === 0);
   await waitFor('the temporary PDF to be deleted', () => pdfFiles().length === 0);
+});
+
+test('print_page opens the print dialog on the main window\'s page', async () => {
+  assert.equal(await program.run("return RezevoShell.invoke('print_page')"), undefined);
+  const dialog = await oneWindow('Print');
+  x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
+  x('xdotool', 'key', 'Escape');
+  await waitFor('the print dialog to close', () => windows('Print').length === 0);
+});
+
+test('a PDF that never loads is handed to the default viewer after 5 seconds and kept', async () => {
+  // Only the signature: accepted by the shell, but no document to show or print.
+  await program.run("return RezevoShell.invoke('print_pdf', new TextEncoder().encode('%PDF-'))");
+  await oneWindow('Worksheet');
+  const [file] = pdfFiles();
+  await waitFor('the hand-over', () => existsSync(opened) && windows('Worksheet').length === 0);
+  assert.equal(readFileSync(opened, 'utf8'), `${join(dirs.tmp, file)}\n`);
+  assert.deepEqual(pdfFiles(), [file]);
+  rmSync(join(dirs.tmp, file));
 });
 
 test('a second start restores the size and place of the last run', async () => {

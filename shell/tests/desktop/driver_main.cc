@@ -46,8 +46,8 @@ void line_read(GObject*, GAsyncResult* result, gpointer) {
   GCharPtr line(g_data_input_stream_read_line_finish_utf8(input.get(), result, &length, nullptr));
   if (!line) return;  // input closed: the test drives the window by other means now
   webkit_web_view_call_async_javascript_function(page, line.get(), static_cast<gssize>(length),
-                                                  nullptr, nullptr, nullptr, nullptr, script_done,
-                                                  nullptr);
+                                                 nullptr, nullptr, nullptr, nullptr, script_done,
+                                                 nullptr);
   read_next();
 }
 

@@ -16,12 +16,26 @@ std::string read_source(const std::string& path) {
 }
 
 TEST(AssetTable, HoldsExactlyTheClientFiles) {
-  const std::set<std::string> expected{
-      "/index.html",    "/config.js",          "/i18n-data.js",          "/i18n.js",
-      "/duerules.js",   "/bldata.js",          "/forms.js",              "/admin.js",
-      "/app.js",        "/style.css",          "/extra.css",             "/sw.js",
-      "/icon.svg",      "/manifest.webmanifest", "/icon-192.png",        "/icon-512.png",
-      "/logo-mark.png", "/icon-maskable-512.png", "/apple-touch-icon.png", "/wordmark.png"};
+  const std::set<std::string> expected{"/index.html",
+                                       "/config.js",
+                                       "/i18n-data.js",
+                                       "/i18n.js",
+                                       "/duerules.js",
+                                       "/bldata.js",
+                                       "/forms.js",
+                                       "/admin.js",
+                                       "/app.js",
+                                       "/style.css",
+                                       "/extra.css",
+                                       "/sw.js",
+                                       "/icon.svg",
+                                       "/manifest.webmanifest",
+                                       "/icon-192.png",
+                                       "/icon-512.png",
+                                       "/logo-mark.png",
+                                       "/icon-maskable-512.png",
+                                       "/apple-touch-icon.png",
+                                       "/wordmark.png"};
   std::set<std::string> paths;
   for (const auto& entry : entries()) paths.insert(entry.path);
   EXPECT_EQ(entries().size(), 20u);

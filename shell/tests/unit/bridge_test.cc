@@ -13,10 +13,16 @@ using V = Value;
 V call(std::string op, V::Array args) {
   return V{V::Object{{"op", V{std::move(op)}}, {"args", V{std::move(args)}}}};
 }
-V text(const char* s) { return V{std::string(s)}; }
+V text(const char* s) {
+  return V{std::string(s)};
+}
 // Invoke payloads as the page's script sends them.
-V raw(const char* base64) { return V{V::Object{{"bytes", text(base64)}}}; }
-V structured(V value) { return V{V::Object{{"value", std::move(value)}}}; }
+V raw(const char* base64) {
+  return V{V::Object{{"bytes", text(base64)}}};
+}
+V structured(V value) {
+  return V{V::Object{{"value", std::move(value)}}};
+}
 const char* const kPdfSignature = "JVBERi0=";  // "%PDF-"
 const char* const kPdfTooShort = "JVBERg==";   // "%PDF"
 
@@ -55,8 +61,8 @@ class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("rezevo-bridge-" + std::string(
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("rezevo-bridge-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -115,7 +121,8 @@ TEST_F(BridgeTest, PrintCommandsReachTheDesktopOnlyWithAValidPdf) {
             "That is not a PDF.");
   EXPECT_TRUE(desktop.jobs.empty());
 
-  EXPECT_EQ(send(call("invoke", {text("print_pdf"), raw(kPdfSignature)})).kind, Result::Kind::Undefined);
+  EXPECT_EQ(send(call("invoke", {text("print_pdf"), raw(kPdfSignature)})).kind,
+            Result::Kind::Undefined);
   ASSERT_EQ(desktop.jobs.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(desktop.jobs[0].file));
   std::filesystem::remove(desktop.jobs[0].file);
@@ -152,9 +159,10 @@ TEST_F(BridgeTest, TextFilesAreWrittenOnlyWhereTheSaveDialogChose) {
   EXPECT_FALSE(std::filesystem::exists(target));
 
   // Cancelled dialog: null, and still nothing may be written.
-  const V dialog = call("saveDialog", {text("OrvellaOnline.rwBackup"),
-                                       V{V::Object{{"name", text("Backup")},
-                                                   {"extensions", V{V::Array{text("rwBackup")}}}}}});
+  const V dialog =
+      call("saveDialog",
+           {text("OrvellaOnline.rwBackup"),
+            V{V::Object{{"name", text("Backup")}, {"extensions", V{V::Array{text("rwBackup")}}}}}});
   EXPECT_EQ(send(dialog).kind, Result::Kind::Null);
   EXPECT_EQ(send(write).kind, Result::Kind::Error);
 

@@ -10,7 +10,9 @@
 namespace rezevo::print {
 namespace {
 
-bridge::Bytes bytes(std::string_view text) { return bridge::Bytes(text.begin(), text.end()); }
+bridge::Bytes bytes(std::string_view text) {
+  return bridge::Bytes(text.begin(), text.end());
+}
 
 TEST(PdfPayload, OnlyRawBytesStartingWithThePdfSignatureAreAccepted) {
   using V = bridge::Value;

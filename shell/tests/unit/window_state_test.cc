@@ -47,9 +47,14 @@ TEST_F(WindowStateFile, DamagedFileReadsAsFirstStart) {
   for (const auto& text : damaged) EXPECT_FALSE(parse_window_state(text).has_value()) << text;
 
   const std::pair<std::string, std::string> bad_values[] = {
-      {"width 1240", "width 0"},      {"width 1240", "width -5"},  {"x 1", "x one"},
-      {"x 1", "x 1.5"},               {"maximized 0", "maximized 2"},
-      {"height 860", "height 99999999999"}, {"visible 1", "visible true"}, {"y 2", "y "},
+      {"width 1240", "width 0"},
+      {"width 1240", "width -5"},
+      {"x 1", "x one"},
+      {"x 1", "x 1.5"},
+      {"maximized 0", "maximized 2"},
+      {"height 860", "height 99999999999"},
+      {"visible 1", "visible true"},
+      {"y 2", "y "},
   };
   for (const auto& [from, to] : bad_values) {
     std::string text = good;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/identity.h"
+#include "assets/asset_table.h"
 #include "bridge/dispatcher.h"
 #include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/bridge_channel.h"
@@ -38,6 +39,20 @@ GObjectPtr<WebKitWebContext> make_web_context() {
   return context;
 }
 
+// Every window shows the program's icon, taken from the embedded client.
+void set_default_icon() {
+  const auto* entry = assets::find("/icon-192.png");
+  if (entry == nullptr) return;
+  const std::string png = assets::decompress(*entry);
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  const auto* data = reinterpret_cast<const guchar*>(png.data());
+  const bool written = gdk_pixbuf_loader_write(loader.get(), data, png.size(), nullptr) != FALSE;
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr) != FALSE;
+  if (written && closed) {
+    gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+  }
+}
+
 bool is_own_page(const char* uri) {
   return uri != nullptr && std::string_view(uri).starts_with("rezevo://localhost/");
 }
@@ -55,8 +70,8 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   if (uri != nullptr && (g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://")) &&
       webkit_navigation_action_is_user_gesture(action)) {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri,
-                           GDK_CURRENT_TIME, nullptr);
+    gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri, GDK_CURRENT_TIME,
+                           nullptr);
   }
   return TRUE;
 }
@@ -73,7 +88,6 @@ class MainWindow {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_widget_set_name(GTK_WIDGET(window_), "main");
     gtk_window_set_title(window_, std::string(app::kMainWindowTitle).c_str());
-    gtk_window_set_icon_name(window_, std::string(app::kAppId).c_str());
     GdkGeometry hints{};
     hints.min_width = app::kMainMinWidth;
     hints.min_height = app::kMainMinHeight;
@@ -98,8 +112,8 @@ class MainWindow {
     gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window_), box);
 
-    state_ = std::make_unique<WindowStateKeeper>(
-        window_, state::window_state_file(g_get_user_config_dir()));
+    state_ = std::make_unique<WindowStateKeeper>(window_,
+                                                 state::window_state_file(g_get_user_config_dir()));
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     track_window(GTK_WIDGET(window_));
 
@@ -145,6 +159,7 @@ int run_application(const StartOptions& options) {
   g_set_application_name(std::string(app::kProductName).c_str());
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
 
+  set_default_icon();
   auto context = make_web_context();
   MainWindow main(context.get(), options);
   const guint term = g_unix_signal_add(SIGTERM, on_terminate, &main);

@@ -18,8 +18,8 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
 
 void serve_request(WebKitURISchemeRequest* request, gpointer) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
-  const bool ours = uri != nullptr && g_uri_get_host(uri) != nullptr &&
-                    app::kSchemeHost == g_uri_get_host(uri);
+  const bool ours =
+      uri != nullptr && g_uri_get_host(uri) != nullptr && app::kSchemeHost == g_uri_get_host(uri);
   const std::string path = ours ? g_uri_get_path(uri) : "";
   if (uri != nullptr) g_uri_unref(uri);
   if (!ours) {
@@ -39,8 +39,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
   GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), size));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());

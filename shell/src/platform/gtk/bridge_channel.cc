@@ -56,7 +56,6 @@ constexpr char kBridgeScript[] = R"js(
 })();
 )js";
 
-
 bridge::Value to_value(JSCValue* value, int depth) {
   using bridge::Value;
   if (depth > kMaxDepth || jsc_value_is_undefined(value)) return Value{};
@@ -80,7 +79,8 @@ bridge::Value to_value(JSCValue* value, int depth) {
     const int count = jsc_value_to_int32(length.get());
     Value::Array items;
     for (int i = 0; i < count && i < 64; ++i) {
-      GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
+      GObjectPtr<JSCValue> item(
+          jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
       items.push_back(to_value(item.get(), depth + 1));
     }
     return Value{std::move(items)};
@@ -137,9 +137,9 @@ BridgeChannel::BridgeChannel(WebKitWebView* view, bridge::Dispatcher& dispatcher
     : view_(view), dispatcher_(dispatcher) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   const char* allowed[] = {"rezevo://localhost/*", nullptr};
-  WebKitUserScript* script = webkit_user_script_new(
-      kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName,

@@ -44,8 +44,8 @@ void DesktopServices::print_page(bridge::Reply reply) {
 }
 
 void DesktopServices::save_dialog(const bridge::SaveDialogRequest& request, bridge::Reply reply) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      nullptr, window_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(nullptr, window_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), request.suggested_name.c_str());
   if (!request.extensions.empty()) {
@@ -56,8 +56,8 @@ void DesktopServices::save_dialog(const bridge::SaveDialogRequest& request, brid
     }
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);  // takes the filter
   }
-  auto pending = std::make_unique<SaveDialog>(SaveDialog{GObjectPtr<GtkFileChooserNative>(chooser),
-                                                         std::move(reply)});
+  auto pending = std::make_unique<SaveDialog>(
+      SaveDialog{GObjectPtr<GtkFileChooserNative>(chooser), std::move(reply)});
   g_signal_connect(chooser, "response", G_CALLBACK(save_dialog_answered), pending.release());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));

@@ -30,10 +30,18 @@ struct PrintWindow {
 using PrintWindowRef = std::shared_ptr<PrintWindow>;
 
 // A shared reference handed to a GLib callback as its data; `release` is its destroy notify.
-gpointer hold(const PrintWindowRef& ref) { return std::make_unique<PrintWindowRef>(ref).release(); }
-void release(gpointer data) { std::unique_ptr<PrintWindowRef>(static_cast<PrintWindowRef*>(data)); }
-void release_closure(gpointer data, GClosure*) { release(data); }
-PrintWindow& from(gpointer data) { return **static_cast<PrintWindowRef*>(data); }
+gpointer hold(const PrintWindowRef& ref) {
+  return std::make_unique<PrintWindowRef>(ref).release();
+}
+void release(gpointer data) {
+  std::unique_ptr<PrintWindowRef>(static_cast<PrintWindowRef*>(data));
+}
+void release_closure(gpointer data, GClosure*) {
+  release(data);
+}
+PrintWindow& from(gpointer data) {
+  return **static_cast<PrintWindowRef*>(data);
+}
 
 void close_window(PrintWindow& pw) {
   if (pw.window != nullptr) gtk_widget_destroy(pw.window);
@@ -103,11 +111,11 @@ gboolean start_printing(gpointer data) {
   auto* ref = static_cast<PrintWindowRef*>(data);
   g_signal_connect_data(op.get(), "draw-page", G_CALLBACK(draw_print_page), hold(*ref),
                         release_closure, GConnectFlags{});
-  g_signal_connect_data(op.get(), "done", G_CALLBACK(print_done), hold(*ref),
-                        release_closure, GConnectFlags{});
+  g_signal_connect_data(op.get(), "done", G_CALLBACK(print_done), hold(*ref), release_closure,
+                        GConnectFlags{});
   // Errors end up in "done"; the window is then closed like after a cancel.
-  gtk_print_operation_run(op.get(), GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG,
-                          GTK_WINDOW(pw.window), nullptr);
+  gtk_print_operation_run(op.get(), GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, GTK_WINDOW(pw.window),
+                          nullptr);
   return G_SOURCE_REMOVE;
 }
 
@@ -167,16 +175,16 @@ std::optional<std::string> open_pdf_print_window(print::PdfJob job) {
   gtk_container_add(GTK_CONTAINER(window), scroller);
   if (pw->document) {
     GtkWidget* area = gtk_drawing_area_new();
-    g_signal_connect_data(area, "draw", G_CALLBACK(draw_pages), hold(pw),
-                          release_closure, GConnectFlags{});
+    g_signal_connect_data(area, "draw", G_CALLBACK(draw_pages), hold(pw), release_closure,
+                          GConnectFlags{});
     gtk_container_add(GTK_CONTAINER(scroller), area);
-    g_signal_connect_data(window, "map-event", G_CALLBACK(window_mapped), hold(pw),
-                          release_closure, GConnectFlags{});
+    g_signal_connect_data(window, "map-event", G_CALLBACK(window_mapped), hold(pw), release_closure,
+                          GConnectFlags{});
   }
-  g_signal_connect_data(window, "destroy", G_CALLBACK(window_destroyed), hold(pw),
-                        release_closure, GConnectFlags{});
-  pw->fallback_timer =
-      g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kFallbackSeconds, hand_over, hold(pw), release);
+  g_signal_connect_data(window, "destroy", G_CALLBACK(window_destroyed), hold(pw), release_closure,
+                        GConnectFlags{});
+  pw->fallback_timer = g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kFallbackSeconds, hand_over,
+                                                  hold(pw), release);
   track_window(window);
   gtk_widget_show_all(window);
   return std::nullopt;

@@ -15,7 +15,14 @@ const SecretSchema* schema() {
       REZEVO_APP_ID ".Secret",
       SECRET_SCHEMA_NONE,
       {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &kSchema;
 }
 
@@ -28,8 +35,8 @@ struct Pending {
 };
 
 gpointer start(SecretService* service, std::string key, std::string value, bridge::Reply reply) {
-  return std::make_unique<Pending>(Pending{service, std::move(key), std::move(value),
-                                           std::move(reply)})
+  return std::make_unique<Pending>(
+             Pending{service, std::move(key), std::move(value), std::move(reply)})
       .release();
 }
 std::unique_ptr<Pending> finish(gpointer data) {

@@ -11,7 +11,8 @@ namespace rezevo::platform::gtk {
 
 class SecretService {
  public:
-  explicit SecretService(std::filesystem::path fallback_file) : fallback_(std::move(fallback_file)) {}
+  explicit SecretService(std::filesystem::path fallback_file)
+      : fallback_(std::move(fallback_file)) {}
 
   // get replies the value or null; set and remove reply nothing or an error text.
   void get(const std::string& key, bridge::Reply reply);

@@ -63,8 +63,7 @@ gboolean WindowStateKeeper::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-gboolean WindowStateKeeper::on_window_state(GtkWidget*, GdkEventWindowState* event,
-                                            gpointer self) {
+gboolean WindowStateKeeper::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto& keeper = *static_cast<WindowStateKeeper*>(self);
   keeper.state_.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
   keeper.state_.fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
