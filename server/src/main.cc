@@ -1,5 +1,6 @@
 // rezevo-server: reads the configuration, then either serves the HTTP API
 // or runs one administrative command.
+#include <curl/curl.h>
 #include <sodium.h>
 
 #include <cstdlib>
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     std::cerr << "rezevo-server: libsodium could not start\n";
     return 1;
   }
+  // Once, before any thread starts: libcurl's global set-up is not thread-safe.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   std::error_code ec;
   std::filesystem::create_directories(config.data_dir, ec);
   if (ec) {

@@ -1,11 +1,17 @@
 #include "app/routes.h"
 
 #include "app/system_routes.h"
+#include "auth/routes.h"
+#include "people/routes.h"
+#include "sync/routes.h"
 
 namespace rezevo::app {
 
 void register_all_routes(http::Router& router, Services& services) {
   register_system_routes(router, services);
+  auth::register_routes(router, services);
+  people::register_routes(router, services);
+  sync::register_routes(router, services);
 }
 
 }  // namespace rezevo::app

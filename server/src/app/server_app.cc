@@ -16,6 +16,8 @@
 #include "http/cors.h"
 #include "http/errors.h"
 #include "http/router.h"
+#include "mail/dispatcher.h"
+#include "mail/mailer.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -63,7 +65,7 @@ sigset_t block_stop_signals() {
 
 }  // namespace
 
-int serve(const config::Config& config) {
+int serve(config::Config config) {
   const auto stop_signals = block_stop_signals();
 
   std::unique_ptr<store::Store> store;
@@ -80,7 +82,28 @@ int serve(const config::Config& config) {
     return 1;
   }
 
-  Services services{config, *store, [] {}};
+  int port = config.listen_port;
+  if (port == 0) {
+    port = server->bind_to_any_port(config.listen_host);
+  } else if (!server->bind_to_port(config.listen_host, port)) {
+    port = -1;
+  }
+  if (port < 0) {
+    std::cerr << "rezevo-server: cannot listen on " << config.listen_host << ':'
+              << config.listen_port << '\n';
+    return 1;
+  }
+  config::use_port(config, port);
+  std::cerr << "rezevo-server listening on " << (config.tls_cert ? "https" : "http") << "://"
+            << config.listen_host << ':' << port << " (data: " << config.data_dir << ")"
+            << std::endl;
+
+  const auto mailer = mail::make_mailer(config);
+  std::optional<mail::Dispatcher> dispatcher;
+  if (mailer) dispatcher.emplace(store->mail_queue(), *mailer, config.mail_from);
+  Services services{config, *store, [&dispatcher] {
+                      if (dispatcher) dispatcher->wake();
+                    }};
   http::Router router;
   register_all_routes(router, services);
   const http::Cors cors(config.allow_origins);
@@ -119,21 +142,6 @@ int serve(const config::Config& config) {
   server->new_task_queue = [n = static_cast<size_t>(config.threads)] {
     return new httplib::ThreadPool(n);
   };
-
-  int port = config.listen_port;
-  if (port == 0) {
-    port = server->bind_to_any_port(config.listen_host);
-  } else if (!server->bind_to_port(config.listen_host, port)) {
-    port = -1;
-  }
-  if (port < 0) {
-    std::cerr << "rezevo-server: cannot listen on " << config.listen_host << ':'
-              << config.listen_port << '\n';
-    return 1;
-  }
-  std::cerr << "rezevo-server listening on " << (config.tls_cert ? "https" : "http") << "://"
-            << config.listen_host << ':' << port << " (data: " << config.data_dir << ")"
-            << std::endl;
 
   std::thread signal_waiter([&] {
     int signal = 0;

@@ -9,6 +9,6 @@
 namespace rezevo::app {
 
 // Runs until a stop signal arrives; returns the process exit status.
-int serve(const config::Config& config);
+int serve(config::Config config);
 
 }  // namespace rezevo::app

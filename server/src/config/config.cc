@@ -85,7 +85,20 @@ std::string host_of(const std::string& url) {
   return host;
 }
 
+std::string listen_url(const Config& c) {
+  const bool v6 = c.listen_host.find(':') != std::string::npos;
+  return std::string(c.tls_cert ? "https://" : "http://") +
+         (v6 ? "[" + c.listen_host + "]" : c.listen_host) + ":" + std::to_string(c.listen_port);
+}
+
 }  // namespace
+
+void use_port(Config& c, int port) {
+  c.listen_port = port;
+  if (c.public_url_given) return;
+  c.public_url = listen_url(c);
+  c.allow_origins.at(1) = origin_of(c.public_url);
+}
 
 std::string origin_of(const std::string& url) {
   const auto scheme_end = url.find("://");
@@ -184,12 +197,8 @@ Config parse(const std::vector<std::string>& args, const Getenv& getenv) {
   if (c.tls_cert.has_value() != c.tls_key.has_value())
     throw ConfigError("--tls-cert and --tls-key go together");
   if (c.database.empty()) c.database = "sqlite:" + c.data_dir + "/rezevo.db";
-  if (c.public_url.empty()) {
-    const bool v6 = c.listen_host.find(':') != std::string::npos;
-    c.public_url = std::string(c.tls_cert ? "https://" : "http://") +
-                   (v6 ? "[" + c.listen_host + "]" : c.listen_host) + ":" +
-                   std::to_string(c.listen_port);
-  }
+  c.public_url_given = !c.public_url.empty();
+  if (!c.public_url_given) c.public_url = listen_url(c);
   if (c.mail_from.empty()) c.mail_from = "Orvella! Rezevo <no-reply@" + host_of(c.public_url) + ">";
   c.allow_origins = {kDesktopOrigin, origin_of(c.public_url)};
   for (const auto& o : extra_origins) c.allow_origins.push_back(origin_of(util::trim(o)));

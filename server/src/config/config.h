@@ -24,6 +24,7 @@ struct Config {
   std::string data_dir = "var";
   std::string database;    // "sqlite:PATH"; default: the data dir's rezevo.db
   std::string public_url;  // no trailing slash; default: http:// and the listen address
+  bool public_url_given = false;
   std::vector<std::string> allow_origins;  // complete list, defaults included
   bool signup_open = true;
   std::optional<std::string> mail_dir;
@@ -46,6 +47,10 @@ using Getenv = std::function<std::optional<std::string>(const std::string&)>;
 
 // Throws ConfigError naming the flag at fault.
 Config parse(const std::vector<std::string>& args, const Getenv& getenv);
+
+// Records the port actually bound (for --listen HOST:0) and re-derives
+// the default public URL and its allowed origin from it.
+void use_port(Config& config, int port);
 
 // The --help text.
 std::string usage();

@@ -33,6 +33,8 @@ class JsonBody {
   // Records a field error of the caller's own (e.g. a length rule).
   void reject(const std::string& field, const std::string& message);
   bool has(const std::string& field) const;
+  // The field's raw value (lists, numbers), or null when missing.
+  const nlohmann::json* value(const std::string& field) const { return find(field); }
 
   // Throws HttpError 422 with every recorded error.
   void finish() const;

@@ -1,0 +1,19 @@
+// Turning a queued e-mail into RFC 5322 text: plain UTF-8 body, CRLF line
+// ends, a Date and Message-ID. Header values are cleaned of line breaks so
+// no address or subject can add headers of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/mail_queue.h"
+
+namespace rezevo::mail {
+
+std::string format_message(const std::string& from, const store::OutgoingMail& mail,
+                           std::int64_t now, const std::string& message_id);
+
+// "Name <a@b.c>" -> "a@b.c"; a bare address is returned as it is.
+std::string address_of(const std::string& mailbox);
+
+}  // namespace rezevo::mail

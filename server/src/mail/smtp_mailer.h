@@ -1,0 +1,20 @@
+// Sends e-mail through an SMTP server with libcurl: smtp:// upgrades with
+// STARTTLS when the server offers it, smtps:// is TLS from the start.
+// User and password come from the URL and are never logged.
+#pragma once
+
+#include "mail/mailer.h"
+
+namespace rezevo::mail {
+
+class SmtpMailer final : public Mailer {
+ public:
+  explicit SmtpMailer(std::string url);
+  void send(const std::string& envelope_from, const std::string& to,
+            const std::string& message) override;
+
+ private:
+  std::string url_;
+};
+
+}  // namespace rezevo::mail
