@@ -25,11 +25,18 @@ test('a company is pulled in pages by a new device', async (t) => {
   const a = await newCompany(server);
   const writer = client(server.url, device());
   await signIn(writer, a);
-  for (let i = 0; i < 2100; i += 1) writer.core.upsert('customer', writer.core.uuid(), { name: `Customer ${i}` });
-  await writer.core.sync();
-  assert.equal(writer.core.pending(), 0);
-  assert.deepEqual(writer.core.rejected(), []);
-  assert.equal(writer.calls.filter((p) => p === '/sync/push').length, 21);
+  // made elsewhere: a company larger than one page
+  for (let batch = 0; batch < 21; batch += 1) {
+    const ops = Array.from({ length: 100 }, (_, i) => ({
+      op_id: writer.core.uuid(),
+      entity: 'customer',
+      uuid: writer.core.uuid(),
+      op: 'upsert',
+      patch: { name: `Customer ${batch * 100 + i}` },
+    }));
+    const answer = await writer.core.http('POST', '/sync/push', { schema_version: 3, ops });
+    assert.ok(answer.results.every((r) => r.status === 'ok'));
+  }
 
   const reader = client(server.url, device());
   await signIn(reader, a);
@@ -51,13 +58,15 @@ test('changes made offline are pushed later, confirmed, and survive a restart', 
   await c.core.sync();
 
   net.up = false;
-  const ids = ['Ann', 'Bob', 'Cy'].map((name) => c.core.upsert('customer', c.core.uuid(), { name }));
+  const ids = Array.from({ length: 150 }, (_, i) => c.core.upsert('customer', c.core.uuid(), { name: `Offline ${i}` }));
   await c.core.sync();
-  assert.deepEqual([c.S.online, c.core.pending(), c.S.backoff], [false, 3, 6000]);
+  assert.deepEqual([c.S.online, c.core.pending(), c.S.backoff], [false, 150, 6000]);
 
   net.up = true;
+  c.calls.length = 0;
   await c.core.sync();
   assert.deepEqual([c.S.online, c.core.pending(), c.S.acked.length], [true, 0, 0]);
+  assert.equal(c.calls.filter((p) => p === '/sync/push').length, 2); // two batches
   for (const id of ids) assert.ok(c.S.recs.get(`customer|${id}`).version >= 1, id);
 
   // one more change waits when the page goes away
@@ -70,7 +79,7 @@ test('changes made offline are pushed later, confirmed, and survive a restart', 
   const session = await restarted.core.init();
   assert.equal(session.email, a.email);
   assert.deepEqual([restarted.S.cursor, restarted.S.epoch], [cursor, epoch]);
-  assert.equal(customers(restarted.S).length, 3);
+  assert.equal(customers(restarted.S).length, 150);
   assert.deepEqual(restarted.S.outbox.map((e) => e.op.uuid), [late]);
   await restarted.core.sync();
   assert.equal(restarted.core.pending(), 0);
