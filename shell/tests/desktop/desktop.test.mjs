@@ -47,7 +47,8 @@ async function stop(child) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function waitFor(what, probe, timeoutMs = 60_000) {
+// Generous time-outs: the machine may be busy compiling beside the test.
+async function waitFor(what, probe, timeoutMs = 90_000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -131,7 +132,7 @@ class Program {
   ready() {
     return waitFor('the embedded page', () =>
       this.run("return location.href === 'rezevo://localhost/index.html' && document.readyState === 'complete'"),
-    );
+    120_000);
   }
 
   async quit() {
@@ -169,6 +170,7 @@ const pdfFiles = () => readdirSync(dirs.tmp).filter((f) => /^orvella-worksheet-\
 
 let server;
 let program;
+const serverLog = [];  // the server's access log, one line per request
 
 before(async () => {
   assert.ok(SHELL && existsSync(SHELL), 'REZEVO_TEST_SHELL names the test program');
@@ -181,8 +183,9 @@ before(async () => {
   });
   if (SERVER) {
     server = start(SERVER, ['--listen', `127.0.0.1:${PORT}`, '--data-dir', dirs.server], {
-      stdio: 'inherit',
+      stdio: ['ignore', 'inherit', 'pipe'],
     });
+    createInterface({ input: server.stderr }).on('line', (line) => serverLog.push(line));
     await waitFor('the server', async () => (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok);
   }
   program = new Program();
@@ -244,6 +247,10 @@ test('the embedded page comes from rezevo://localhost and sees the bridge', asyn
 
 test('its request reaches a real rezevo-server on the compiled-in origin', { skip: !SERVER && 'no rezevo-server in this build' }, async () => {
   assert.equal(await program.run('return BL_CONFIG.server'), `http://127.0.0.1:${PORT}`);
+  // The page's own start-up request, as the server logged it.
+  await waitFor('the page\'s request in the server log', () =>
+    serverLog.some((line) => / GET \/config 200 /.test(line)));
+  // And the answer is readable by the page: CORS grants rezevo://localhost.
   assert.equal(await program.run("return (await fetch(BL_CONFIG.server + '/healthz')).status"), 200);
 });
 
@@ -304,7 +311,8 @@ test('a second start restores the size and place of the last run', async () => {
   const again = await oneWindow('Orvella! Rezevo');
   assert.deepEqual([again.width, again.height, again.x, again.y], [1300, 900, 40, 30]);
 
-  // A picture of the running program for people to look at.
-  await sleep(2000);
+  // A picture of the running program for people to look at, once the page has painted.
+  await program.run('await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  await sleep(3000);
   x('import', '-window', 'root', join(OUT, 'shell-window.png'));
 });

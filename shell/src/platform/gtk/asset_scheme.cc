@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "app/identity.h"
@@ -34,9 +35,14 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
     fail(request, e.what());
     return;
   }
-  // The stream owns a copy of the body; the table itself is never handed out.
+  // The stream takes over the decompressed body itself: one buffer per answer.
   const auto size = static_cast<gssize>(answer.body.size());
-  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  auto body = std::make_unique<std::string>(std::move(answer.body));
+  const char* data = body->data();
+  const gsize length = body->size();
+  GBytes* bytes = g_bytes_new_with_free_func(
+      data, length, [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); },
+      body.release());
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));

@@ -98,7 +98,7 @@ void print_done(GtkPrintOperation*, GtkPrintOperationResult, gpointer data) {
   close_window(from(data));
 }
 
-// Runs once the window shows the loaded document: asks for the print dialog, once.
+// Asks for the print dialog on the loaded document, once per window.
 gboolean start_printing(gpointer data) {
   PrintWindow& pw = from(data);
   if (pw.print_started || !pw.document || pw.window == nullptr) return G_SOURCE_REMOVE;
@@ -119,13 +119,6 @@ gboolean start_printing(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// The document is on screen: ask for the dialog once the window has settled.
-gboolean window_mapped(GtkWidget*, GdkEvent*, gpointer data) {
-  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, start_printing,
-                  hold(*static_cast<PrintWindowRef*>(data)), release);
-  return FALSE;
-}
-
 // Printing never started: close the window and let the default viewer show the file instead.
 gboolean hand_over(gpointer data) {
   PrintWindow& pw = from(data);
@@ -137,6 +130,20 @@ gboolean hand_over(gpointer data) {
   gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(path.c_str()), nullptr};
   g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr);
   return G_SOURCE_REMOVE;
+}
+
+// Closed by the person while the print dialog is up: cancel the dialog, which ends the print
+// operation and, through print_done, closes this window.
+gboolean window_delete(GtkWidget* window, GdkEvent*, gpointer data) {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    auto* dialog = GTK_WINDOW(item->data);
+    if (gtk_window_get_transient_for(dialog) == GTK_WINDOW(window) && GTK_IS_DIALOG(dialog)) {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    }
+  }
+  g_list_free(toplevels);
+  return from(data).window == nullptr;  // already closed: nothing left to do
 }
 
 void window_destroyed(GtkWidget*, gpointer data) {
@@ -178,15 +185,17 @@ std::optional<std::string> open_pdf_print_window(print::PdfJob job) {
     g_signal_connect_data(area, "draw", G_CALLBACK(draw_pages), hold(pw), release_closure,
                           GConnectFlags{});
     gtk_container_add(GTK_CONTAINER(scroller), area);
-    g_signal_connect_data(window, "map-event", G_CALLBACK(window_mapped), hold(pw), release_closure,
-                          GConnectFlags{});
   }
+  g_signal_connect_data(window, "delete-event", G_CALLBACK(window_delete), hold(pw),
+                        release_closure, GConnectFlags{});
   g_signal_connect_data(window, "destroy", G_CALLBACK(window_destroyed), hold(pw), release_closure,
                         GConnectFlags{});
   pw->fallback_timer = g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kFallbackSeconds, hand_over,
                                                   hold(pw), release);
   track_window(window);
   gtk_widget_show_all(window);
+  // The document is already read: ask for the dialog as soon as the window is up.
+  if (pw->document) g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, start_printing, hold(pw), release);
   return std::nullopt;
 }
 
