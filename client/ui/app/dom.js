@@ -4,10 +4,12 @@ export const $ = (id) => document.getElementById(id);
 
 // Replaces an element's markup only when it changed, so focus and hover
 // survive the redraws that follow every sync.
+const lastHtml = new WeakMap();
+
 export function setHtml(el, html) {
-  if (el.dataset.html === html) return;
+  if (lastHtml.get(el) === html) return;
   el.innerHTML = html;
-  el.dataset.html = html;
+  lastHtml.set(el, html);
 }
 
 export function isPhone() {
