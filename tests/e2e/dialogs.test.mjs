@@ -61,6 +61,14 @@ describe('dialogs, toasts and the error bar', { skip }, () => {
     assert.equal(await page.evaluate(() => [UI.modal, globalThis.removed]).then(String), ',');
   });
 
+  test('a disabled button carrying an action does nothing', async () => {
+    await page.evaluate(() => document.getElementById('main').insertAdjacentHTML('beforeend',
+      '<button id="off" data-act="lang" disabled><span id="offLabel">x</span></button>'));
+    await page.evaluate(() => document.getElementById('offLabel').click());
+    assert.equal(await page.evaluate(() => UI.modal), null);
+    await page.evaluate(() => document.getElementById('off').remove());
+  });
+
   test('a new toast replaces the one showing, and Undo runs once', async () => {
     await page.evaluate(() => toast('first'));
     await page.evaluate(() => toast('second'));

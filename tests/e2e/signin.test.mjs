@@ -68,6 +68,16 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await page.locator('#nav [data-view]').count(), 6);
     if (SHOTS) await page.screenshot({ path: `${SHOTS}/signed-in.png` });
 
+    const current = () => page.locator('#nav [aria-selected=true]').getAttribute('data-view');
+    await page.keyboard.press('3');
+    assert.equal(await current(), 'debts');
+    await page.keyboard.press('Control+f');
+    assert.equal(await current(), 'search');
+    await page.evaluate(() => document.getElementById('main').insertAdjacentHTML('beforeend', '<input id="scratch">'));
+    await page.locator('#scratch').type('3');
+    assert.equal(await current(), 'search', 'a digit typed into a box stays in the box');
+    assert.equal(await page.locator('#scratch').inputValue(), '3');
+
     await page.locator('[data-view=settings]').click();
     await page.setViewportSize({ width: 700, height: 860 }); // a phone: sections along the bottom, no Settings
     await until('the phone layout', async () => (await page.locator('#nav [data-view]').count()) === 5);
