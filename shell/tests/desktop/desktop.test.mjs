@@ -264,6 +264,25 @@ test('the session token store keeps values in a file only the user can read', as
   assert.equal(await program.run("return RezevoShell.secret.get('blsync.token')"), null);
 });
 
+test('the save dialog answers the chosen path, which the page may then write', async () => {
+  const target = join(dirs.home, 'OrvellaOnline 2026-12-15.rwBackup');
+  const chosen = program.run(
+    "return RezevoShell.saveDialog('OrvellaOnline.rwBackup', { name: 'Backup', extensions: ['rwBackup'] })");
+  const dialog = await oneWindow('Save');
+  x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
+  x('xdotool', 'key', 'ctrl+a');
+  x('xdotool', 'type', '--delay', '20', target);
+  x('xdotool', 'key', 'Return');
+  assert.equal(await chosen, target);
+  await program.run(`return RezevoShell.writeTextFile(${JSON.stringify(target)}, 'backup text')`);
+  assert.equal(readFileSync(target, 'utf8'), 'backup text');
+  // Only a path chosen in the dialog may be written.
+  assert.equal(
+    await program.run(`try { await RezevoShell.writeTextFile(${JSON.stringify(join(dirs.home, 'other.txt'))}, 'x'); }
+                       catch (e) { return e.message; }`),
+    'Only a file chosen in the save dialog can be written.');
+});
+
 test('print_pdf opens a "Worksheet" window whose file is gone once it closes', async () => {
   const bytes = JSON.stringify([...smallPdf()]);
   assert.equal(await program.run(`return RezevoShell.invoke('print_pdf', new Uint8Array(${bytes}))`), undefined);

@@ -66,14 +66,6 @@ bridge::Value to_value(JSCValue* value, int depth) {
     GCharPtr text(jsc_value_to_string(value));
     return Value{std::string(text.get())};
   }
-  if (jsc_value_is_array_buffer(value) || jsc_value_is_typed_array(value)) {
-    gsize size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(
-        jsc_value_is_array_buffer(value) ? jsc_value_array_buffer_get_data(value, &size)
-                                         : jsc_value_typed_array_get_data(value, &size));
-    if (jsc_value_is_typed_array(value)) size = jsc_value_typed_array_get_size(value);
-    return Value{bridge::Bytes(data, data + size)};
-  }
   if (jsc_value_is_array(value)) {
     GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
     const int count = jsc_value_to_int32(length.get());

@@ -1,6 +1,7 @@
 // The page side of the command bridge on WebKitGTK: injects `globalThis.RezevoShell` into the
 // program's own page and carries each call, as a script message with reply, to the dispatcher.
-// Binary payloads arrive as raw bytes (ArrayBuffer or typed array).
+// The page passes raw bytes as an ArrayBuffer or typed array; since script messages carry no
+// binary type, the script sends them base64-encoded and marked as bytes.
 #pragma once
 
 #include <webkit2/webkit2.h>

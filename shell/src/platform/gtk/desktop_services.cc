@@ -45,7 +45,7 @@ void DesktopServices::print_page(bridge::Reply reply) {
 
 void DesktopServices::save_dialog(const bridge::SaveDialogRequest& request, bridge::Reply reply) {
   GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(nullptr, window_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+      gtk_file_chooser_native_new("Save", window_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), request.suggested_name.c_str());
   if (!request.extensions.empty()) {
