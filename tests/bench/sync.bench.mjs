@@ -7,9 +7,9 @@
 import { launchBrowser, startServer } from '../e2e/support/harness.mjs';
 import { client, dataLayerScript, device, newCompany, routesMissing, serverMissing, signIn } from '../e2e/data/support.mjs';
 
-const RUNS = 3;
+const RUNS = Number(process.env.REZEVO_BENCH_RUNS) || 3;
 const SHAPE = { round: 25, customer: 40000, address: 40000, contact: 40000, job: 50000, note: 30000 };
-const SEED_BATCH = 1000;
+const SEED_BATCH = 100; // the most one push may carry
 
 // A company of realistic shape, pushed straight to the server in large batches.
 async function seed(url, token) {
@@ -43,11 +43,14 @@ async function seed(url, token) {
     up('note', { customer: ids.customer[n], body: 'Gate code 1234, side door', note_date: '2025-06-01', print_on_list: n % 2 === 0 });
   }
   for (let i = 0; i < ops.length; i += SEED_BATCH) {
-    const res = await fetch(`${url}/sync/push`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-      body: JSON.stringify({ schema_version: 3, ops: ops.slice(i, i + SEED_BATCH) }),
-    });
+    const push = () =>
+      fetch(`${url}/sync/push`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+        body: JSON.stringify({ schema_version: 3, ops: ops.slice(i, i + SEED_BATCH) }),
+      });
+    // a kept-alive connection the server has just closed fails at once; a push is safe to repeat
+    const res = await push().catch(push);
     const answer = await res.json();
     const refused = (answer.results || []).filter((r) => r.status !== 'ok');
     if (!res.ok || refused.length) throw new Error(`seeding refused: ${res.status} ${JSON.stringify(refused[0] || answer)}`);
@@ -78,6 +81,7 @@ async function measure({ account, runs }) {
     let last = Promise.resolve();
     for (;;) {
       const res = await fetch(`${PULL}&since=${since}&epoch=${epoch}`, { headers: { Authorization: `Bearer ${token}` } });
+      if (!res.ok) throw new Error(`pull refused: ${res.status}`);
       const page = await res.json();
       since = page.next_since;
       epoch = page.epoch;
@@ -99,25 +103,26 @@ async function measure({ account, runs }) {
   }
 
   async function firstSync() {
-    await core.login(account.email, account.password, undefined, account.company);
     const t0 = performance.now();
     await core.sync();
     const ms = performance.now() - t0;
-    const count = core.S.recs.size;
     if (!core.S.online || core.S.cursor === 0) throw new Error('the sync did not complete');
-    const token = core.S.session.token;
-    await core.logout(); // deletes the database: the next run starts from nothing
-    return { ms, count, token };
+    return { ms, count: core.S.recs.size };
   }
 
   const out = { floor: [], bl: [], count: 0 };
   for (let i = 0; i < runs; i += 1) {
+    await core.login(account.email, account.password, undefined, account.company);
+    // alternate which goes first, so neither always meets a warmer server
+    const token = core.S.session.token;
+    const f = i % 2 ? null : await floor(token);
     const b = await firstSync();
-    const f = await floor(b.token);
-    if (f.count !== b.count) throw new Error(`floor saw ${f.count} records, the data layer ${b.count}`);
+    const g = f || (await floor(token));
+    await core.logout(); // deletes the database: the next run starts from nothing
+    if (g.count !== b.count) throw new Error(`floor saw ${g.count} records, the data layer ${b.count}`);
     out.count = b.count;
     out.bl.push(b.ms);
-    out.floor.push(f.ms);
+    out.floor.push(g.ms);
   }
   return out;
 }
