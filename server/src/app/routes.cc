@@ -2,6 +2,7 @@
 
 #include "app/system_routes.h"
 #include "auth/routes.h"
+#include "money/routes.h"
 #include "people/routes.h"
 #include "sync/routes.h"
 
@@ -12,6 +13,7 @@ void register_all_routes(http::Router& router, Services& services) {
   auth::register_routes(router, services);
   people::register_routes(router, services);
   sync::register_routes(router, services);
+  money::register_routes(router, services);
 }
 
 }  // namespace rezevo::app

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "store/ledger.h"
+
 namespace rezevo::store {
 
 struct SyncRecord {
@@ -67,6 +69,9 @@ class RecordTx {
   // Turns a live record into a tombstone: a new version and the next seq.
   virtual SyncRecord erase(const std::string& entity, const std::string& uuid,
                            const std::string& by) = 0;
+
+  // The company's carried-over ledger, inside this same transaction.
+  virtual LedgerTx& ledger() = 0;
 
   // A person of the company, or none.
   virtual std::optional<Member> member(const std::string& user_id) = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "http/messages.h"
+#include "money/ledger_push.h"
 #include "sync/entities.h"
 #include "sync/json_fields.h"
 #include "sync/messages.h"
@@ -49,6 +50,11 @@ class PushContext {
     if (!is_record_id(uuid)) return refused(Refusal::invalid("uuid must be a record id"));
     if (kind != "upsert" && kind != "delete")
       return refused(Refusal::invalid("op must be \"upsert\" or \"delete\""));
+    if (entity_name == "ledger_entry") {
+      const auto r = money::apply_ledger_op(tx_, actor_, uuid, kind == "delete",
+                                            op.contains("patch") ? op["patch"] : json::object());
+      return {r.refusal, r.version};
+    }
 
     const auto stored = tx_.get(entity_name, uuid);
     const json* before = is_live(stored) ? &stored->data : nullptr;

@@ -1,5 +1,6 @@
 #include "store/sqlite/sqlite_sync_records.h"
 
+#include "store/sqlite/sqlite_ledger.h"
 #include "store/store_error.h"
 #include "util/clock.h"
 
@@ -110,6 +111,11 @@ class SqliteRecordTx final : public RecordTx {
   SyncRecord erase(const std::string& entity, const std::string& uuid,
                    const std::string& by) override {
     return store(entity, uuid, nullptr, by);
+  }
+
+  LedgerTx& ledger() override {
+    if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
+    return *ledger_;
   }
 
   std::optional<Member> member(const std::string& user_id) override {
@@ -230,6 +236,7 @@ class SqliteRecordTx final : public RecordTx {
   std::string company_;
   bool writing_;
   bool open_ = false;
+  std::unique_ptr<LedgerTx> ledger_;
 };
 
 }  // namespace

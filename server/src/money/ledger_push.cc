@@ -1,0 +1,82 @@
+#include "money/ledger_push.h"
+
+#include <nlohmann/json.hpp>
+
+#include "money/messages.h"
+#include "sync/entities.h"
+#include "sync/json_fields.h"
+#include "sync/messages.h"
+#include "sync/patch.h"
+#include "sync/record_rules.h"
+
+namespace rezevo::money {
+namespace {
+
+using nlohmann::json;
+using sync::Refusal;
+using sync::text_field;
+
+// Rows have no versions of their own: devices never pull them, so any version will do.
+constexpr std::int64_t kRowVersion = 1;
+
+LedgerOpResult refused(Refusal r) {
+  return {std::move(r), 0};
+}
+
+// The row as a pushed record's fields.
+json record_of(const store::LedgerEntry& e) {
+  json r = {{"customer", e.customer},
+            {"entry_date", e.date},
+            {"kind", e.kind},
+            {"amount_pence", e.amount_pence},
+            {"details", e.details}};
+  if (e.job) r["job"] = *e.job;
+  return r;
+}
+
+std::optional<Refusal> check_owner(store::RecordTx& tx, const json& row) {
+  const auto customer = tx.get("customer", row.at("customer").get<std::string>());
+  if (!customer || customer->deleted) return Refusal::not_found("no such customer in this company");
+  const auto job_id = text_field(row, "job");
+  if (!job_id) return std::nullopt;
+  const auto job = tx.get("job", *job_id);
+  if (!job || job->deleted) return Refusal::not_found("no such job in this company");
+  if (text_field(job->data, "customer") != text_field(row, "customer"))
+    return Refusal::invalid(sync::msg::kCustomerMismatch);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LedgerOpResult apply_ledger_op(store::RecordTx& tx, const sync::Actor& actor,
+                               const std::string& uuid, bool is_delete, const json& patch) {
+  if (!actor.is_admin()) return refused(Refusal::forbidden(sync::msg::kStaffOnlyTicks));
+  auto& ledger = tx.ledger();
+  const auto stored = ledger.get(uuid);
+  if (is_delete) {
+    ledger.remove(uuid);
+    return {std::nullopt, kRowVersion};
+  }
+  // Only visits come this way; payments and adjustments are corrected through the history.
+  if (stored && stored->kind != "charge") return refused(Refusal::forbidden(msg::kCannotEditKind));
+  if (auto fault = sync::check_patch(*sync::find_entity("ledger_entry"), patch))
+    return refused(Refusal::invalid(*fault));
+  const json before = stored ? record_of(*stored) : json();
+  const json row = sync::apply_patch(stored ? before : json::object(), patch);
+  if (auto r = sync::check_record("ledger_entry", uuid, row, stored ? &before : nullptr))
+    return refused(*r);
+  if (auto r = check_owner(tx, row)) return refused(*r);
+
+  store::LedgerEntry entry;
+  entry.uuid = uuid;
+  entry.customer = row.at("customer").get<std::string>();
+  entry.job = text_field(row, "job");
+  entry.date = row.at("entry_date").get<std::string>();
+  entry.kind = row.at("kind").get<std::string>();
+  entry.amount_pence = row.at("amount_pence").get<std::int64_t>();
+  entry.details = text_field(row, "details").value_or("");
+  ledger.put(entry);
+  return {std::nullopt, kRowVersion};
+}
+
+}  // namespace rezevo::money

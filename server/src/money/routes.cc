@@ -1,0 +1,127 @@
+#include "money/routes.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "auth/session.h"
+#include "http/errors.h"
+#include "http/json_body.h"
+#include "money/balances.h"
+#include "money/history.h"
+#include "money/messages.h"
+#include "sync/civil_date.h"
+#include "sync/entities.h"
+
+namespace rezevo::money {
+namespace {
+
+using nlohmann::json;
+
+void require_admin(const auth::AuthContext& who, const char* sentence) {
+  if (who.role != "admin") throw http::HttpError(403, sentence);
+}
+
+std::int64_t page_limit(const httplib::Request& req) {
+  if (!req.has_param("limit")) return kMaxLedgerPage;
+  const std::string text = req.get_param_value("limit");
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxLedgerPage)
+    throw http::HttpError(422, std::vector<http::FieldError>{
+                                   {{"query", "limit"}, "must be a whole number from 1 to 2000"}});
+  return value;
+}
+
+// The entity and id every history request names.
+std::pair<std::string, std::string> history_target(http::JsonBody& body) {
+  const auto entity = body.optional_text("entity").value_or("");
+  const auto uuid = body.optional_text("uuid").value_or("");
+  if (entity != "event" && entity != "ledger_entry")
+    throw http::HttpError(400, msg::kNotHistoryEntry);
+  if (!sync::is_record_id(uuid)) throw http::HttpError(404, msg::kNoLongerExists);
+  return {entity, uuid};
+}
+
+HistoryChange read_change(const http::JsonBody& body) {
+  HistoryChange change;
+  if (const json* date = body.value("date"); date && !date->is_null()) {
+    if (!date->is_string() || !sync::parse_date(date->get<std::string>()))
+      throw http::HttpError(422, msg::kInvalidDate);
+    change.date = date->get<std::string>();
+  }
+  if (const json* amount = body.value("amount_pence"); amount && !amount->is_null()) {
+    if (!amount->is_number_integer() || amount->get<std::int64_t>() > sync::kMaxPence)
+      throw http::HttpError(422, msg::kInvalidAmount);
+    if (amount->get<std::int64_t>() <= 0) throw http::HttpError(422, msg::kAmountAboveZero);
+    change.amount_pence = amount->get<std::int64_t>();
+  }
+  if (const json* method = body.value("payment_method")) {
+    if (!method->is_null() && !method->is_string())
+      throw http::HttpError(404, msg::kUnknownPaymentMethod);
+    change.method_given = true;
+    if (method->is_string()) change.payment_method = method->get<std::string>();
+  }
+  return change;
+}
+
+}  // namespace
+
+void register_routes(http::Router& router, app::Services& services) {
+  auto& accounts = services.store.accounts();
+  auto& records = services.store.sync_records();
+
+  router.add("GET", "/balances", [&](const http::Request& req, httplib::Response& res) {
+    const auto who = auth::require_session(accounts, req);
+    auth::require_admin(who);
+    const auto tx = records.read(who.company_id);
+    http::write_json(res, balances(tx->ledger()));
+  });
+
+  router.add("GET", "/customers/{id}/ledger",
+             [&](const http::Request& req, httplib::Response& res) {
+               const auto who = auth::require_session(accounts, req);
+               require_admin(who, msg::kYouMayNotSee);
+               const auto limit = page_limit(req.raw);
+               std::optional<std::string> job;
+               if (req.raw.has_param("job")) job = req.raw.get_param_value("job");
+               const auto tx = records.read(who.company_id);
+               http::write_json(res, ledger_page(tx->ledger(), req.param("id"), job, limit));
+             });
+
+  router.add("POST", "/history/update", [&](const http::Request& req, httplib::Response& res) {
+    const auto who = auth::require_session(accounts, req);
+    require_admin(who, msg::kOnlyAdminChanges);
+    http::JsonBody body(req.raw);
+    const auto [entity, uuid] = history_target(body);
+    const auto change = read_change(body);
+    const auto tx = records.write(who.company_id);
+    const json answer = history_update(*tx, entity, uuid, change, who.user_id);
+    tx->commit();
+    http::write_json(res, answer);
+  });
+
+  router.add("POST", "/history/delete", [&](const http::Request& req, httplib::Response& res) {
+    const auto who = auth::require_session(accounts, req);
+    require_admin(who, msg::kOnlyAdminChanges);
+    http::JsonBody body(req.raw);
+    const auto [entity, uuid] = history_target(body);
+    const auto tx = records.write(who.company_id);
+    const json answer = history_delete(*tx, entity, uuid, who.user_id);
+    tx->commit();
+    http::write_json(res, answer);
+  });
+
+  router.add("POST", "/history/undo", [&](const http::Request& req, httplib::Response& res) {
+    const auto who = auth::require_session(accounts, req);
+    require_admin(who, msg::kOnlyAdminChanges);
+    http::JsonBody body(req.raw);
+    const auto audit = body.optional_text("audit").value_or("");
+    if (audit.empty()) throw http::HttpError(404, msg::kNothingToUndo);
+    const auto tx = records.write(who.company_id);
+    history_undo(*tx, audit, who.user_id);
+    tx->commit();
+    http::write_json(res, json::object());
+  });
+}
+
+}  // namespace rezevo::money

@@ -1,0 +1,82 @@
+// Balances of a generated company checked against an independent computation: the demo
+// generator's ledger step fills the ledger, every row is read back through the customers'
+// ledger pages, and the sums, latest payments and methods and latest visits worked out here
+// from those rows must match the balances answer exactly.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "money/demo_ledger.h"
+#include "money/money_fixture.h"
+#include "store/store.h"
+
+namespace rezevo::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(Balances, MatchTheRowsOfAGeneratedCompany) {
+  MoneyCompany co;
+  std::vector<std::string> customers;
+  for (int c = 0; c < 8; ++c) {
+    customers.push_back("cust-" + std::to_string(c));
+    co.put("customer", customers.back(), {{"name", "Customer " + std::to_string(c)}});
+    for (int j = 0; j <= c % 2; ++j)
+      co.put("job", customers.back() + "-job-" + std::to_string(j),
+             {{"customer", customers.back()},
+              {"price_pence", 1000 + 250 * c + 100 * j},
+              {"frequency_weeks", 1 + (c + j) % 8}});
+  }
+  for (const char* m : {"pm-cash", "pm-card", "pm-gocardless"})
+    co.put("payment_method", m, {{"name", m}});
+  {
+    const auto store = store::open_store(co.database());
+    const auto tx = store->sync_records().write(co.company());
+    money::add_demo_ledger(*tx, 4000, 7, "2026-06-01");
+    tx->commit();
+  }
+
+  // The rows, newest first per customer; `seen` counts them all.
+  std::map<std::string, std::int64_t> cust_sum, job_sum;
+  std::map<std::string, std::string> last_payment, last_visit;
+  std::map<std::string, json> last_method, last_job_method;
+  std::size_t seen = 0;
+  for (const auto& c : customers) {
+    const auto page = co.api().get("/customers/" + c + "/ledger?limit=2000", co.admin());
+    ASSERT_EQ(page.status, 200);
+    ASSERT_EQ(page.json["total"].get<std::size_t>(), page.json["entries"].size());
+    seen += page.json["entries"].size();
+    for (const auto& e : page.json["entries"]) {  // newest first: the first seen wins a tie
+      const std::string date = e["date"];
+      const std::int64_t pence = e["amount_pence"];
+      const bool on_job = !e["job"].is_null();
+      const std::string job = on_job ? e["job"].get<std::string>() : "";
+      cust_sum[c] += pence;
+      if (on_job) job_sum[job] += pence;
+      if (e["kind"] == "payment") {
+        if (date > last_payment[c]) last_payment[c] = date;
+        if (!e["method"].is_null()) {
+          const json pair = json::array({date, e["method"]});
+          if (!last_method.contains(c) || date > last_method[c][0]) last_method[c] = pair;
+          if (on_job && (!last_job_method.contains(job) || date > last_job_method[job][0]))
+            last_job_method[job] = pair;
+        }
+      }
+      if (e["kind"] == "charge" && on_job && date > last_visit[job]) last_visit[job] = date;
+    }
+  }
+  EXPECT_EQ(seen, 4000u);
+
+  const auto b = co.api().get("/balances?include_events=false", co.admin());
+  ASSERT_EQ(b.status, 200);
+  EXPECT_EQ(b.json["customers"], json(cust_sum));
+  EXPECT_EQ(b.json["jobs"], json(job_sum));
+  EXPECT_EQ(b.json["last_payment"], json(last_payment));
+  EXPECT_EQ(b.json["last_method"], json(last_method));
+  EXPECT_EQ(b.json["last_payment_job"], json(last_job_method));
+  EXPECT_EQ(b.json["last_clean_job"], json(last_visit));
+  EXPECT_EQ(b.json["last_method"].size(), customers.size());
+}
+
+}  // namespace
+}  // namespace rezevo::test
