@@ -70,6 +70,10 @@ class RecordTx {
   virtual SyncRecord erase(const std::string& entity, const std::string& uuid,
                            const std::string& by) = 0;
 
+  // Whether a live record of `entity` has `field` (a plain field name) equal to `value`.
+  virtual bool any_with(const std::string& entity, const std::string& field,
+                        const std::string& value) = 0;
+
   // The company's carried-over ledger, inside this same transaction.
   virtual LedgerTx& ledger() = 0;
 

@@ -113,6 +113,14 @@ class SqliteRecordTx final : public RecordTx {
     return store(entity, uuid, nullptr, by);
   }
 
+  bool any_with(const std::string& entity, const std::string& field,
+                const std::string& value) override {
+    auto q = lease_->prepare(
+        "SELECT 1 FROM sync_records WHERE company_id = ?1 AND entity = ?2 AND deleted = 0"
+        " AND json_extract(data, '$.' || ?3) = ?4 LIMIT 1");
+    return q.bind_all(company_, entity, field, value).step();
+  }
+
   LedgerTx& ledger() override {
     if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
     return *ledger_;

@@ -1,0 +1,61 @@
+#include "sync/owed.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "sync/json_fields.h"
+#include "sync/worker_scope.h"
+#include "sync/worksheet_people.h"
+
+namespace rezevo::sync {
+namespace {
+
+struct LastMethod {
+  std::string date;
+  std::int64_t seq = 0;
+  std::string method;
+};
+
+}  // namespace
+
+nlohmann::json worksheet_owed(store::RecordTx& tx, const std::string& worksheet_id,
+                              const std::string& date, const Actor& actor) {
+  require_worksheet(tx, worksheet_id, actor);
+  nlohmann::json jobs = nlohmann::json::object();
+  nlohmann::json paid = nlohmann::json::object();
+  nlohmann::json methods = nlohmann::json::object();
+  std::set<std::string> customers;
+  for (const auto& item : tx.find("worksheet_item", store::RefField::worksheet, worksheet_id)) {
+    const auto job_id = text_field(item.data, "job");
+    const auto job = job_id ? tx.get("job", *job_id) : std::nullopt;
+    if (!job || job->deleted) continue;
+    std::int64_t balance = 0;
+    for (const auto& e : tx.find("event", store::RefField::job, *job_id)) {
+      balance += int_field(e.data, "amount_pence").value_or(0);
+      if (text_field(e.data, "kind") == "payment" && text_field(e.data, "entry_date") == date)
+        paid[*job_id] = true;
+    }
+    for (const auto& l : tx.find("ledger_entry", store::RefField::job, *job_id))
+      balance += int_field(l.data, "amount_pence").value_or(0);
+    if (actor.is_admin() || !bool_field(job->data, "hide_price")) jobs[*job_id] = balance;
+    if (const auto customer = text_field(job->data, "customer")) customers.insert(*customer);
+  }
+  for (const auto& customer : customers) {
+    std::optional<LastMethod> last;
+    for (const auto& e : tx.find("event", store::RefField::customer, customer)) {
+      const auto method = text_field(e.data, "payment_method");
+      if (text_field(e.data, "kind") != "payment" || !method) continue;
+      const std::string d = text_field(e.data, "entry_date").value_or("");
+      if (!last || d > last->date || (d == last->date && e.seq > last->seq))
+        last = LastMethod{d, e.seq, *method};
+    }
+    if (last) methods[customer] = last->method;
+  }
+  return {{"jobs", jobs}, {"methods", methods}, {"paid", paid}};
+}
+
+bool payment_method_in_use(store::RecordTx& tx, const std::string& method_id) {
+  return tx.any_with("event", "payment_method", method_id);
+}
+
+}  // namespace rezevo::sync

@@ -1,0 +1,135 @@
+// The sync protocol as a device meets it: first pulls, paging, one answer per change,
+// repeated op ids, outdated devices and resets.
+#include <gtest/gtest.h>
+
+#include "sync/sync_fixture.h"
+
+namespace rezevo::test {
+namespace {
+
+using nlohmann::json;
+
+class Protocol : public SyncTest {};
+
+TEST_F(Protocol, FirstPullThenPagesInChangeOrder) {
+  json ops = json::array();
+  for (int i = 1; i <= 5; ++i)
+    ops.push_back(
+        upsert("round", "r" + std::to_string(i), {{"name", "Area " + std::to_string(i)}}));
+  ops.push_back(upsert("customer", "c1", {{"name", "Ann"}}));
+  ops.push_back(upsert("ledger_entry", "l1",
+                       {{"customer", "c1"},
+                        {"entry_date", "2026-01-02"},
+                        {"kind", "charge"},
+                        {"amount_pence", 1500}}));
+  ops.push_back(remove("round", "r2"));
+  for (const auto& r : push(admin_, ops)) EXPECT_EQ(r["status"], "ok") << r.dump();
+
+  // A new device: cursor 0, epoch -1.
+  const auto first = pull(admin_, 0, -1, 2);
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_TRUE(first.json["reset"].get<bool>());
+  EXPECT_TRUE(first.json["more"].get<bool>());
+  ASSERT_EQ(first.json["changes"].size(), 2u);
+  const std::int64_t epoch = first.json["epoch"];
+
+  std::vector<json> all(first.json["changes"].begin(), first.json["changes"].end());
+  std::int64_t since = first.json["next_since"];
+  EXPECT_EQ(since, all.back()["seq"]);
+  for (int page = 0; page < 10; ++page) {
+    const auto r = pull(admin_, since, epoch, 2);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_FALSE(r.json["reset"].get<bool>());
+    for (const auto& c : r.json["changes"]) all.push_back(c);
+    since = r.json["next_since"];
+    if (!r.json["more"].get<bool>()) break;
+  }
+  // Five rounds (one of them deleted) and the customer; the carried-over ledger never travels.
+  ASSERT_EQ(all.size(), 6u);
+  for (std::size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1]["seq"], all[i]["seq"]);
+  for (const auto& c : all) {
+    EXPECT_NE(c["entity"], "ledger_entry");
+    for (const char* field :
+         {"entity", "uuid", "version", "seq", "data", "updated_by", "updated_at", "deleted"})
+      EXPECT_TRUE(c.contains(field)) << field;
+    EXPECT_EQ(c["updated_by"], admin_.id);
+    if (c["uuid"] == "r2") {
+      EXPECT_TRUE(c["deleted"].get<bool>());
+      EXPECT_EQ(c["version"], 2);
+    }
+  }
+
+  // Nothing new: the same cursor and epoch come back, nothing else.
+  const auto idle = pull(admin_, since, epoch);
+  EXPECT_EQ(idle.json["changes"].size(), 0u);
+  EXPECT_EQ(idle.json["next_since"], since);
+  EXPECT_FALSE(idle.json["more"].get<bool>());
+
+  // A cursor from a fresh device with epoch 0 and a cursor past the company's end both reset.
+  EXPECT_TRUE(pull(admin_, 0, 0).json["reset"].get<bool>());
+  const auto ahead = pull(admin_, since + 1000, epoch);
+  EXPECT_TRUE(ahead.json["reset"].get<bool>());
+  EXPECT_EQ(ahead.json["changes"].size(), 6u);
+}
+
+TEST_F(Protocol, OneAnswerPerChangeInOrderAndEachOpAppliedOnce) {
+  const json create = upsert("customer", "c1", {{"name", "Ann"}, {"company_name", "Ann Ltd"}});
+  const json bad = upsert("note", "n1", {{"body", "gate code"}});
+  const json change = upsert("customer", "c1", {{"company_name", nullptr}, {"name", "Anne"}});
+  const auto results = push(admin_, {create, bad, change, create});
+  EXPECT_EQ(results[0], (json{{"op_id", create["op_id"]}, {"status", "ok"}, {"version", 1}}));
+  EXPECT_EQ(results[1]["op_id"], bad["op_id"]);
+  EXPECT_EQ(results[1]["status"], "invalid");
+  EXPECT_EQ(results[1]["code"], "invalid");
+  EXPECT_EQ(results[1]["message"], "a note needs a customer or a job");
+  EXPECT_EQ(results[2]["version"], 2);
+  // The same op again in the same batch, and in a later push, answers as the first time.
+  EXPECT_EQ(results[3], results[0]);
+  EXPECT_EQ(push1(admin_, change), results[2]);
+  EXPECT_EQ(push1(admin_, bad), results[1]);
+
+  const auto records = copy(admin_);
+  EXPECT_EQ(records["customer|c1"], (json{{"name", "Anne"}}));
+  EXPECT_FALSE(records.contains("note|n1"));
+  const auto page = pull(admin_, 0, -1);
+  ASSERT_EQ(page.json["changes"].size(), 1u);
+  EXPECT_EQ(page.json["changes"][0]["version"], 2);
+
+  // Deleting what is already gone is accepted and changes nothing.
+  EXPECT_EQ(push1(admin_, remove("customer", "never"))["status"], "ok");
+}
+
+TEST_F(Protocol, OutdatedDevicesAndOversizedPushesAreRefused) {
+  const std::string too_old = "this app version is too old; please update (needs data schema >= 3)";
+  const auto old_push =
+      api().post("/sync/push", {{"schema_version", 2}, {"ops", json::array()}}, admin_.token);
+  EXPECT_EQ(old_push.status, 426);
+  EXPECT_EQ(old_push.detail(), too_old);
+  const auto old_pull =
+      api().get("/sync/pull?since=0&epoch=-1&limit=2000&schema_version=2", admin_.token);
+  EXPECT_EQ(old_pull.status, 426);
+  EXPECT_EQ(old_pull.detail(), too_old);
+
+  json ops = json::array();
+  for (int i = 0; i < 101; ++i)
+    ops.push_back(upsert("round", "r" + std::to_string(i), {{"name", "x"}}));
+  const auto big = api().post("/sync/push", {{"schema_version", 3}, {"ops", ops}}, admin_.token);
+  EXPECT_EQ(big.status, 422);
+  EXPECT_EQ(copy(admin_).size(), 0u);
+
+  EXPECT_EQ(api().get("/sync/pull?since=0&epoch=-1&schema_version=3").status, 401);
+  EXPECT_EQ(api().get("/sync/pull?since=zero&epoch=-1&schema_version=3", admin_.token).status, 422);
+}
+
+TEST_F(Protocol, CompaniesNeverSeeEachOthersRecords) {
+  push1(admin_, upsert("customer", "shared-id", {{"name", "Mine"}}));
+  const Person mine = admin_;
+  SetUp();  // a second company with its own admin
+  EXPECT_EQ(push1(admin_, upsert("customer", "shared-id", {{"reference", "Theirs"}}))["version"],
+            1);
+  EXPECT_EQ(copy(admin_)["customer|shared-id"], (json{{"reference", "Theirs"}}));
+  EXPECT_EQ(copy(mine)["customer|shared-id"], (json{{"name", "Mine"}}));
+}
+
+}  // namespace
+}  // namespace rezevo::test
