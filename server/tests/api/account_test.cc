@@ -66,6 +66,12 @@ TEST(Account, CreateConfirmSignInAndOut) {
   const auto after = api.get("/me", session.token);
   EXPECT_EQ(after.status, 401);
   EXPECT_EQ(after.detail(), "session expired or revoked");
+
+  // The access log saw every request but none of the secrets.
+  const auto log = server.log();
+  EXPECT_NE(log.find("POST /auth/verify-email 200"), std::string::npos) << log;
+  for (const std::string& secret : {std::string(kPassword), token, session.token})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 TEST(Account, RegistrationRefusals) {
@@ -160,6 +166,17 @@ TEST(Account, SignInRefusals) {
   const auto bogus = api.get("/me", "not-a-real-token");
   EXPECT_EQ(bogus.status, 401);
   EXPECT_EQ(bogus.detail(), "session expired or revoked");
+
+  // A session unused for 90 days has ended; one unused for 89 has not.
+  const auto db = (server.data_dir() / "rezevo.db").string();
+  const auto idle = sign_in(api, "ann@example.com");
+  run_sql(db, "UPDATE sessions SET last_used_at = last_used_at - 90 * 86400 - 60");
+  const auto recent = sign_in(api, "ann@example.com");
+  run_sql(db,
+          "UPDATE sessions SET last_used_at = last_used_at - 89 * 86400"
+          " WHERE last_used_at > CAST(strftime('%s', 'now') AS INTEGER) - 3600");
+  EXPECT_EQ(api.get("/me", idle.token).status, 401);
+  EXPECT_EQ(api.get("/me", recent.token).status, 200);
 }
 
 TEST(Account, RepeatedFailuresAreThrottled) {
