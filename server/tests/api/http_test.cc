@@ -90,8 +90,8 @@ TEST(Http, HostsTheWebClientWithItsSecurityPolicy) {
       {"/", 200, "<title>Rezevo</title>"},
       {"/?verify=abc", 200, "<title>Rezevo</title>"},
       {"/app.js", 200, "console.log"},
-      {"/customers/42", 200, "<title>Rezevo</title>"},   // client route: index.html
-      {"/../secret.txt", 200, "<title>Rezevo</title>"},  // never leaves the directory
+      {"/some/client/page", 200, "<title>Rezevo</title>"},  // not the API: index.html
+      {"/../secret.txt", 200, "<title>Rezevo</title>"},     // never leaves the directory
       {"/%2e%2e/secret.txt", 200, "<title>Rezevo</title>"},
       {"/healthz", 200, "ok"},
       {"/config/nope", 404, "not found"},  // API paths never fall back
