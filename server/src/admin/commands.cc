@@ -10,6 +10,7 @@
 #include "http/errors.h"
 #include "store/store.h"
 #include "store/store_error.h"
+#include "sync/demo.h"
 #include "util/clock.h"
 #include "util/text.h"
 
@@ -26,6 +27,7 @@ class UsageError : public std::runtime_error {
 struct Arguments {
   std::map<std::string, std::string> values;
   bool password_stdin = false;
+  bool first_look = false;
 
   const std::string& required(const std::string& name) const {
     const auto it = values.find(name);
@@ -40,6 +42,10 @@ Arguments parse(const std::vector<std::string>& words, const std::vector<std::st
     const auto& w = words[i];
     if (w == "--password-stdin") {
       a.password_stdin = true;
+      continue;
+    }
+    if (w == "--first-look") {
+      a.first_look = true;
       continue;
     }
     const auto name = w.starts_with("--") ? w.substr(2) : "";
@@ -87,6 +93,34 @@ int reset_password(store::Store& store, const Arguments& a) {
   return 0;
 }
 
+// A generated company; its people's passwords are printed once and kept only as hashes.
+int seed_demo(store::Store& store, const Arguments& a) {
+  const auto company = [&] {
+    if (a.first_look) return sync::first_look_demo(store);
+    sync::DemoOptions o;
+    o.company = a.required("company");
+    o.admin_email = a.values.contains("admin-email") ? a.values.at("admin-email")
+                                                     : sync::demo_admin_email(o.company);
+    const auto count = [&a](const char* name, int fallback) {
+      if (!a.values.contains(name)) return fallback;
+      const std::string& text = a.values.at(name);
+      if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError(std::string("--") + name + " must be a whole number");
+      return std::stoi(text);
+    };
+    o.customers = count("customers", o.customers);
+    o.staff = count("staff", o.staff);
+    return sync::make_demo_company(store, o);
+  }();
+  if (!company.company_id.empty())
+    std::cout << "Demo company ready (" << company.records << " records).\n";
+  std::cout << "Sign in with:\n";
+  for (const auto& login : company.logins)
+    std::cout << "  " << (login.role == "admin" ? "admin: " : "staff: ") << login.email << "  "
+              << login.password << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int run_command(const config::Config& config) {
@@ -100,6 +134,7 @@ int run_command(const config::Config& config) {
   const Entry commands[] = {
       {"create-company", {"name", "admin-name", "email"}, create_company},
       {"reset-password", {"email"}, reset_password},
+      {"seed-demo", {"company", "customers", "staff", "admin-email"}, seed_demo},
   };
   for (const auto& c : commands) {
     if (name != c.name) continue;
