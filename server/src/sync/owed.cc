@@ -1,5 +1,6 @@
 #include "sync/owed.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -25,6 +26,8 @@ nlohmann::json worksheet_owed(store::RecordTx& tx, const std::string& worksheet_
   nlohmann::json paid = nlohmann::json::object();
   nlohmann::json methods = nlohmann::json::object();
   std::set<std::string> customers;
+  std::map<std::string, std::int64_t> carried;  // the carried-over ledger's job balances
+  for (const auto& t : tx.ledger().job_totals()) carried[t.job] = t.balance_pence;
   for (const auto& item : tx.find("worksheet_item", store::RefField::worksheet, worksheet_id)) {
     const auto job_id = text_field(item.data, "job");
     const auto job = job_id ? tx.get("job", *job_id) : std::nullopt;
@@ -35,8 +38,7 @@ nlohmann::json worksheet_owed(store::RecordTx& tx, const std::string& worksheet_
       if (text_field(e.data, "kind") == "payment" && text_field(e.data, "entry_date") == date)
         paid[*job_id] = true;
     }
-    for (const auto& l : tx.find("ledger_entry", store::RefField::job, *job_id))
-      balance += int_field(l.data, "amount_pence").value_or(0);
+    if (const auto it = carried.find(*job_id); it != carried.end()) balance += it->second;
     if (actor.is_admin() || !bool_field(job->data, "hide_price")) jobs[*job_id] = balance;
     if (const auto customer = text_field(job->data, "customer")) customers.insert(*customer);
   }
