@@ -87,6 +87,8 @@ class LedgerTx {
                           std::int64_t limit) = 0;
   // The latest charge of the job: its date, or none.
   virtual std::optional<std::string> last_visit(const std::string& job) = 0;
+  // Whether any row names the payment method.
+  virtual bool method_in_use(const std::string& method) = 0;
 
   virtual void add_audit(const HistoryAudit& audit) = 0;
   virtual std::optional<HistoryAudit> audit(const std::string& id) = 0;

@@ -57,7 +57,7 @@ nlohmann::json worksheet_owed(store::RecordTx& tx, const std::string& worksheet_
 }
 
 bool payment_method_in_use(store::RecordTx& tx, const std::string& method_id) {
-  return tx.any_with("event", "payment_method", method_id);
+  return tx.any_with("event", "payment_method", method_id) || tx.ledger().method_in_use(method_id);
 }
 
 }  // namespace rezevo::sync

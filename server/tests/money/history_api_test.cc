@@ -95,6 +95,16 @@ TEST(Balances, CoverTheCarriedOverLedgerOnly) {
   }
 }
 
+// A method named only by carried-over payments is still in use: deleting it would orphan them.
+TEST(PaymentMethodUsage, CountsLedgerPayments) {
+  MoneyCompany co;
+  add_basics(co);
+  co.add_ledger({ledger_row("led-pay", kCust, kJob, "2025-01-12", "payment", -1500, "pm-card"),
+                 ledger_row("led-charge", kCust, kJob, "2025-01-10", "charge", 1500)});
+  EXPECT_EQ(co.api().get("/payment-methods/pm-card/usage", co.admin()).json["in_use"], true);
+  EXPECT_EQ(co.api().get("/payment-methods/pm-cash/usage", co.admin()).json["in_use"], false);
+}
+
 TEST(History, RefusalsSayWhy) {
   MoneyCompany co;
   add_basics(co);

@@ -55,6 +55,11 @@ CREATE TABLE history_audit (
   PRIMARY KEY (company_id, id)
 ) WITHOUT ROWID;
 )sql"},
+      // Whether a payment method is still named by the ledger (before it may be deleted).
+      {"ledger-0002", R"sql(
+CREATE INDEX ledger_entries_by_method ON ledger_entries(company_id, method)
+  WHERE method IS NOT NULL;
+)sql"},
   };
 }
 

@@ -132,6 +132,13 @@ class SqliteLedgerTx final : public LedgerTx {
     return optional_text(q, 0);
   }
 
+  bool method_in_use(const std::string& method) override {
+    auto q = db_.prepare(
+        "SELECT EXISTS (SELECT 1 FROM ledger_entries WHERE company_id = ?1 AND method = ?2)");
+    q.bind_all(company_, method).step();
+    return q.integer(0) != 0;
+  }
+
   void add_audit(const HistoryAudit& a) override {
     must_write();
     db_.prepare(
