@@ -104,12 +104,14 @@ int seed_demo(store::Store& store, const Arguments& a) {
     const auto count = [&a](const char* name, int fallback) {
       if (!a.values.contains(name)) return fallback;
       const std::string& text = a.values.at(name);
-      if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos)
+      if (text.empty() || text.size() > 7 ||
+          text.find_first_not_of("0123456789") != std::string::npos)
         throw UsageError(std::string("--") + name + " must be a whole number");
       return std::stoi(text);
     };
     o.customers = count("customers", o.customers);
     o.staff = count("staff", o.staff);
+    if (a.values.contains("ledger-rows")) o.ledger_rows = count("ledger-rows", 0);
     return sync::make_demo_company(store, o);
   }();
   if (!company.company_id.empty())
@@ -134,7 +136,7 @@ int run_command(const config::Config& config) {
   const Entry commands[] = {
       {"create-company", {"name", "admin-name", "email"}, create_company},
       {"reset-password", {"email"}, reset_password},
-      {"seed-demo", {"company", "customers", "staff", "admin-email"}, seed_demo},
+      {"seed-demo", {"company", "customers", "staff", "admin-email", "ledger-rows"}, seed_demo},
   };
   for (const auto& c : commands) {
     if (name != c.name) continue;

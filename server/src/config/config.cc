@@ -250,8 +250,11 @@ Commands:
       Set a new password for a login and end all its sessions. Prints a
       generated password unless --password-stdin reads one.
   seed-demo --company NAME [--customers N] [--staff N] [--admin-email EMAIL]
+            [--ledger-rows N]
       Generate a demo company: customers, jobs, a year of visits and
-      payments, this week's worksheets given to staff. Prints the logins.
+      payments, this week's worksheets given to staff, and N carried-over
+      ledger rows from before (default 75 per customer, about three years).
+      Prints the logins.
   seed-demo --first-look
       The small demo company for a first look, made once; prints its admin
       and staff logins (with new passwords when it exists already).

@@ -9,6 +9,7 @@
 
 #include "auth/passwords.h"
 #include "auth/signup.h"
+#include "money/demo_ledger.h"
 #include "sync/civil_date.h"
 #include "sync/due_rules.h"
 #include "sync/json_fields.h"
@@ -77,6 +78,14 @@ class Writer {
     flush();
     const auto tx = records_.write(admin_.company_id);
     sign_off(*tx, worksheet, admin_.user_id);
+    tx->commit();
+  }
+
+  // The history from before the synced records begin.
+  void carried_over_ledger(std::int64_t rows, std::uint64_t seed, const std::string& until) {
+    flush();
+    const auto tx = records_.write(admin_.company_id);
+    money::add_demo_ledger(*tx, rows, seed, until);
     tx->commit();
   }
 
@@ -254,7 +263,8 @@ DemoCompany make_demo_company(store::Store& store, const DemoOptions& o) {
       w.add(
           "worksheet_item", "item-" + std::to_string(++visit),
           {{"worksheet", "ws-" + std::to_string(job.area)}, {"job", job.id}, {"position", visit}});
-  w.flush();
+  w.carried_over_ledger(o.ledger_rows.value_or(kLedgerRowsPerCustomer * o.customers), o.seed,
+                        format_date(start));
   for (std::size_t a = 0; a < areas && !staff.empty(); ++a)
     w.give("ws-" + std::to_string(a), staff[a % staff.size()]);
 
@@ -270,6 +280,7 @@ DemoCompany first_look_demo(store::Store& store) {
     o.admin_email = kFirstLookAdmin;
     o.customers = 40;
     o.staff = 1;
+    o.ledger_rows = 25 * o.customers;  // about a year before the visits
     return make_demo_company(store, o);
   }
   DemoCompany out;

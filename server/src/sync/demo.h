@@ -1,9 +1,12 @@
 // A generator of realistic companies, for a first look and for benchmarks: areas, services,
 // payment methods, customers with addresses, contacts and notes, recurring jobs in round order,
-// a year of visits ticked, paid and signed off week by week, and this week's worksheets given
-// to staff. Everything is written through the same push and sign-off code as real changes.
+// a year of visits ticked, paid and signed off week by week, this week's worksheets given to
+// staff, and a carried-over ledger of the years before. Everything is written through the same push
+// and sign-off code as real changes.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,12 @@ struct DemoOptions {
   int customers = 40;
   int staff = 2;
   unsigned seed = 1;
+  // Carried-over ledger rows; none given: about three years of history for each customer.
+  std::optional<std::int64_t> ledger_rows;
 };
+
+// Ledger rows for about three years of each customer's visits and payments.
+constexpr std::int64_t kLedgerRowsPerCustomer = 75;
 
 struct DemoLogin {
   std::string role;

@@ -38,6 +38,23 @@ TEST(AdminCommands, CreateACompanyAndResetAPassword) {
   EXPECT_FALSE(sign_in(api, "ann@example.com", "chosen on the console").token.empty());
 }
 
+// The generated company comes with its carried-over ledger, so balances show from the start.
+TEST(AdminCommands, SeedADemoCompanyWithItsLedger) {
+  TempDir dirs;
+  const auto seeded = run_server_command(
+      dirs, {"seed-demo", "--company", "Demo Co", "--customers", "4", "--ledger-rows", "40"});
+  ASSERT_EQ(seeded.exit_code, 0) << seeded.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(seeded.out, m, std::regex("admin: (\\S+)  (\\S+)"))) << seeded.out;
+
+  ServerProcess server(dirs);
+  Api api(server.port());
+  const auto session = sign_in(api, m.str(1), m.str(2));
+  const auto balances = api.get("/balances?include_events=false", session.token);
+  ASSERT_EQ(balances.status, 200) << balances.body;
+  EXPECT_FALSE(balances.json["customers"].empty()) << balances.body;
+}
+
 TEST(AdminCommands, RefuseBadInput) {
   TempDir dirs;
   run_server_command(dirs, {"create-company", "--name", "Acme", "--admin-name", "Ann", "--email",
@@ -64,6 +81,7 @@ TEST(AdminCommands, RefuseBadInput) {
        "at least 10"},
       {{"reset-password", "--email", "nobody@example.com"}, "", 1, "no login"},
       {{"reset-password", "--mail", "x"}, "", 2, "unexpected argument"},
+      {{"seed-demo", "--company", "Demo", "--ledger-rows", "many"}, "", 2, "whole number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.message);
