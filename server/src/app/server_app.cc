@@ -29,6 +29,12 @@ namespace {
 // limits (http::kDefaultMaxBody unless they need more, e.g. backup files).
 constexpr std::size_t kMaxPayload = 64u << 20;
 
+// A sync is many requests in a row; closing a connection after a handful makes clients
+// resend on sockets the server has just closed. An idle connection holds a worker thread,
+// so it is closed after a few seconds.
+constexpr std::size_t kKeepAliveRequests = 1000;
+constexpr time_t kKeepAliveIdleSeconds = 5;
+
 std::unique_ptr<httplib::Server> make_server(const config::Config& c) {
   if (c.tls_cert)
     return std::make_unique<httplib::SSLServer>(c.tls_cert->c_str(), c.tls_key->c_str());
@@ -138,6 +144,8 @@ int serve(config::Config config) {
       });
   server->set_logger(http::log_access);
   server->set_payload_max_length(kMaxPayload);
+  server->set_keep_alive_max_count(kKeepAliveRequests);
+  server->set_keep_alive_timeout(kKeepAliveIdleSeconds);
   // httplib takes ownership of the queue it is given and deletes it.
   server->new_task_queue = [n = static_cast<size_t>(config.threads)] {
     return new httplib::ThreadPool(n);

@@ -1,5 +1,5 @@
 // The HTTP layer as a client meets it: health, routing refusals, CORS,
-// the hosted web client and a clean stop.
+// the hosted web client, connections kept open and a clean stop.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,6 +24,20 @@ TEST(Http, HealthAndConfigAnswer) {
   EXPECT_EQ(config.json["signup_open"], false);
   EXPECT_EQ(config.json["login_needs_company"], false);
   EXPECT_EQ(config.json["mail"], true);
+}
+
+// A sync sends many requests in a row; the connection must stay open for all of them.
+TEST(Http, KeepsAConnectionOpenForManyRequests) {
+  TempDir dirs;
+  ServerProcess server(dirs);
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_keep_alive(true);
+  for (int i = 0; i < 20; ++i) {
+    const auto res = client.Get("/healthz");
+    ASSERT_TRUE(res) << "request " << i;
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->get_header_value("Connection"), "close") << "request " << i;
+  }
 }
 
 TEST(Http, UnknownRouteAndWrongMethodAreRefusedAsJson) {
