@@ -13,7 +13,7 @@ describe('dialogs, toasts and the error bar', { skip }, () => {
 
   before(async () => {
     server = await startServer();
-    browser = await launchBrowser();
+    browser = await launchBrowser({ serviceWorkers: 'block' });
     page = browser.page;
     await page.goto(server.url);
     await page.locator('#loginform').waitFor();

@@ -92,10 +92,13 @@ export async function startServer(extraArgs = []) {
   return server;
 }
 
-export async function launchBrowser() {
+// `serviceWorkers: 'block'` keeps the offline cache out of a test whose route stubs must see
+// every request the page makes.
+export async function launchBrowser({ serviceWorkers = 'allow' } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'rezevo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
+    serviceWorkers,
     headless: true,
     viewport: { width: 1240, height: 860 },
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
