@@ -5,37 +5,14 @@
 // run: one pass that only copies the same records into per-entity maps.
 // Target: a build within 3x of the floor.
 
-import { build } from 'esbuild';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { launchBrowser } from '../e2e/support/harness.mjs';
+import { dataLayerScript } from '../e2e/data/support.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const RUNS = 15;
-
-// The data layer as the page runs it, with a company made in the page.
-async function pageScript() {
-  const out = await build({
-    stdin: {
-      contents: `
-        import './client/data/duerules/index.js';
-        import { createCore } from './client/data/bl/core.js';
-        import { browserEnv } from './client/data/bl/env.js';
-        globalThis.benchCore = createCore(browserEnv());
-      `,
-      resolveDir: root,
-    },
-    bundle: true,
-    format: 'iife',
-    write: false,
-    logLevel: 'warning',
-  });
-  return out.outputFiles[0].text;
-}
 
 // Runs in the page: generates the company and measures.
 function measure(runs) {
-  const core = globalThis.benchCore;
+  const core = globalThis.dataCore;
   const S = core.S;
   const size = { customers: 3000, jobs: 4000, events: 150000, worksheets: 300, rounds: 25 };
   let seq = 0;
@@ -115,7 +92,7 @@ function measure(runs) {
 
 const browser = await launchBrowser();
 try {
-  await browser.page.addScriptTag({ content: await pageScript() });
+  await browser.page.addScriptTag({ content: await dataLayerScript() });
   const r = await browser.page.evaluate(measure, RUNS);
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`model build: ${r.records} records, median of ${RUNS} runs`);

@@ -14,12 +14,13 @@ export { device };
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 
-// The data layer as a page runs it, published as `dataCore` (every internal
-// function) for a page of the server's origin that loads nothing else.
+// The data layer as a page runs it (with its next-due rules), published as
+// `dataCore` (every internal function) for a page that loads nothing else.
 export async function dataLayerScript() {
   const out = await build({
     stdin: {
       contents: `
+        import './client/data/duerules/index.js';
         import { createCore } from './client/data/bl/core.js';
         import { browserEnv } from './client/data/bl/env.js';
         globalThis.dataCore = createCore(browserEnv());
