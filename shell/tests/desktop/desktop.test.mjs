@@ -186,7 +186,12 @@ before(async () => {
       stdio: ['ignore', 'inherit', 'pipe'],
     });
     createInterface({ input: server.stderr }).on('line', (line) => serverLog.push(line));
-    await waitFor('the server', async () => (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok);
+    await waitFor('the server', async () => {
+      if (server.exitCode !== null) {
+        throw new Error(`the server exited (${server.exitCode}): ${serverLog.join('\n')}`);
+      }
+      return (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok;
+    });
   }
   program = new Program();
   await program.ready();
