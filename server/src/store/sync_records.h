@@ -63,6 +63,8 @@ class RecordTx {
   // The live records of `entity` whose field `field` is `value`.
   virtual std::vector<SyncRecord> find(const std::string& entity, RefField field,
                                        const std::string& value) = 0;
+  // The live events done on a worksheet that no sign-off has taken yet.
+  virtual std::vector<SyncRecord> unsigned_events(const std::string& worksheet_id) = 0;
   // Stores the record's fields: a new version and the next seq.
   virtual SyncRecord put(const std::string& entity, const std::string& uuid,
                          const nlohmann::json& data, const std::string& by) = 0;

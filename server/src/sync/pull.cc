@@ -32,14 +32,14 @@ void hide_prices(store::SyncRecord& r, const WorkerScope& scope) {
   }
 }
 
-json change_json(const store::SyncRecord& r) {
-  return {{"entity", r.entity},
-          {"uuid", r.uuid},
+json change_json(store::SyncRecord&& r) {
+  return {{"entity", std::move(r.entity)},
+          {"uuid", std::move(r.uuid)},
           {"version", r.version},
           {"seq", r.seq},
-          {"data", r.data},
-          {"updated_by", r.updated_by},
-          {"updated_at", r.updated_at},
+          {"data", std::move(r.data)},
+          {"updated_by", std::move(r.updated_by)},
+          {"updated_at", std::move(r.updated_at)},
           {"deleted", r.deleted}};
 }
 
@@ -66,7 +66,7 @@ json pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& 
       if (std::find(entities.begin(), entities.end(), r.entity) == entities.end()) continue;
       hide_prices(r, *scope);
     }
-    changes.push_back(change_json(r));
+    changes.push_back(change_json(std::move(r)));
   }
   return {{"reset", reset},
           {"changes", std::move(changes)},

@@ -35,8 +35,8 @@ std::optional<nlohmann::json> sign_off(store::RecordTx& tx, const std::string& w
     tx.erase("handin", h.uuid, by);
 
   std::vector<store::SyncRecord> ticks;
-  for (auto& e : tx.find("event", store::RefField::worksheet, worksheet_id))
-    if (is_tick(e.data) && !has_field(e.data, "signoff")) ticks.push_back(std::move(e));
+  for (auto& e : tx.unsigned_events(worksheet_id))
+    if (is_tick(e.data)) ticks.push_back(std::move(e));
   if (ticks.empty())
     return nlohmann::json{{"events", 0}, {"jobs_updated", 0}, {"removed_from_worksheet", 0}};
 

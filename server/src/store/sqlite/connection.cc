@@ -5,16 +5,37 @@
 namespace rezevo::store::sqlite {
 
 namespace {
+// Statement texts are fixed in the code, so this only guards against a caller that builds
+// them from data; past it, statements are compiled for one use.
+constexpr std::size_t kMaxCompiled = 256;
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
   throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
-}  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+sqlite3_stmt* compile(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
     fail(db, "prepare");
-  stmt_.reset(raw);
+  return raw;
+}
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), stmt_(compile(db, sql), Release{}) {}
+
+Statement::Statement(sqlite3* db, sqlite3_stmt* lent, bool* in_use)
+    : db_(db), stmt_(lent, Release{in_use}) {
+  *in_use = true;
+}
+
+void Statement::Release::operator()(sqlite3_stmt* s) const {
+  if (!in_use) {
+    sqlite3_finalize(s);
+    return;
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  *in_use = false;
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
@@ -76,6 +97,22 @@ Connection::Connection(const std::string& path) {
   // FULL makes every confirmed commit survive a crash of the machine, not
   // only of the process.
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  // A big company's indexes outgrow the 2 MiB default, and every miss is a read call.
+  exec("PRAGMA cache_size=-16384");
+}
+
+Statement Connection::prepare(std::string_view sql) {
+  const std::string key(sql);
+  auto it = compiled_.find(key);
+  if (it == compiled_.end()) {
+    if (compiled_.size() >= kMaxCompiled) return Statement(db_.get(), sql);
+    auto entry = std::make_unique<Compiled>();
+    entry->stmt.reset(compile(db_.get(), sql));
+    it = compiled_.emplace(key, std::move(entry)).first;
+  }
+  Compiled& c = *it->second;
+  if (c.in_use) return Statement(db_.get(), sql);  // a caller still steps through it
+  return Statement(db_.get(), c.stmt.get(), &c.in_use);
 }
 
 void Connection::exec(const std::string& sql) {

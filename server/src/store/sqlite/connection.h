@@ -1,7 +1,8 @@
 // A thin RAII layer over SQLite's C API: connections opened in WAL mode,
-// prepared statements with bound parameters only, IMMEDIATE transactions
-// that roll back unless committed, and a pool that gives each worker
-// thread a connection of its own. Every failure is a StoreError.
+// prepared statements with bound parameters only (each connection keeps the
+// ones it has compiled for reuse), IMMEDIATE transactions that roll back
+// unless committed, and a pool that gives each worker thread a connection of
+// its own. Every failure is a StoreError.
 #pragma once
 
 #include <sqlite3.h>
@@ -12,13 +13,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rezevo::store::sqlite {
 
 class Statement {
  public:
+  // A statement of its own, finalized when it goes.
   Statement(sqlite3* db, std::string_view sql);
+  // A connection's compiled statement, lent until this goes; then reset for its next use.
+  Statement(sqlite3* db, sqlite3_stmt* lent, bool* in_use);
 
   Statement& bind(int index, std::string_view value);
   Statement& bind(int index, const std::string& value) {
@@ -49,18 +54,20 @@ class Statement {
   bool is_null(int column) const;
 
  private:
-  struct Finalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+  struct Release {
+    bool* in_use = nullptr;  // set when the statement is lent from a connection's cache
+    void operator()(sqlite3_stmt* s) const;
   };
   sqlite3* db_;
-  std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
+  std::unique_ptr<sqlite3_stmt, Release> stmt_;
 };
 
 class Connection {
  public:
   explicit Connection(const std::string& path);
 
-  Statement prepare(std::string_view sql) { return Statement(db_.get(), sql); }
+  // The compiled statement for this text, reused while no other caller holds it.
+  Statement prepare(std::string_view sql);
   // Runs one or more statements without parameters (schema, pragmas).
   void exec(const std::string& sql);
   // Rows changed by the last statement.
@@ -70,7 +77,16 @@ class Connection {
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
+  struct Compiled {
+    struct Finalize {
+      void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt;
+    bool in_use = false;
+  };
+  // Declared after db_ so that the statements are finalized before the connection closes.
   std::unique_ptr<sqlite3, Close> db_;
+  std::unordered_map<std::string, std::unique_ptr<Compiled>> compiled_;
 };
 
 // BEGIN IMMEDIATE takes the write lock up front, so two writers never

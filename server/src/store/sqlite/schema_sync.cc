@@ -45,6 +45,25 @@ CREATE TABLE sync_ops (
   PRIMARY KEY (company_id, op_id)
 ) WITHOUT ROWID;
 )sql"},
+      // Lookups by reference ask for live records only; with the deletion flag in the key they
+      // skip the tombstones, which otherwise pile up under a worksheet used week after week.
+      {"sync-0002", R"sql(
+DROP INDEX sync_records_by_customer;
+DROP INDEX sync_records_by_job;
+DROP INDEX sync_records_by_worksheet;
+DROP INDEX sync_records_by_user;
+CREATE INDEX sync_records_by_customer ON sync_records(company_id, customer_ref, deleted)
+  WHERE customer_ref IS NOT NULL;
+CREATE INDEX sync_records_by_job ON sync_records(company_id, job_ref, deleted)
+  WHERE job_ref IS NOT NULL;
+CREATE INDEX sync_records_by_worksheet ON sync_records(company_id, worksheet_ref, deleted)
+  WHERE worksheet_ref IS NOT NULL;
+CREATE INDEX sync_records_by_user ON sync_records(company_id, user_ref, deleted)
+  WHERE user_ref IS NOT NULL;
+-- A sign-off wants only the events its worksheet has not yet had signed off, not its history.
+CREATE INDEX sync_records_unsigned_events ON sync_records(company_id, worksheet_ref)
+  WHERE entity = 'event' AND deleted = 0 AND json_extract(data, '$.signoff') IS NULL;
+)sql"},
   };
 }
 

@@ -103,6 +103,20 @@ class SqliteRecordTx final : public RecordTx {
     return out;
   }
 
+  std::vector<SyncRecord> unsigned_events(const std::string& worksheet_id) override {
+    // Named, because the planner would rather walk the worksheet's whole history through the
+    // index by worksheet; the terms below match the partial index's own.
+    auto q = lease_->prepare(std::string("SELECT ") + std::string(kColumns) +
+                             " FROM sync_records INDEXED BY sync_records_unsigned_events"
+                             " WHERE company_id = ?1 AND worksheet_ref = ?2"
+                             " AND entity = 'event' AND deleted = 0"
+                             " AND json_extract(data, '$.signoff') IS NULL ORDER BY seq");
+    q.bind_all(company_, worksheet_id);
+    std::vector<SyncRecord> out;
+    while (q.step()) out.push_back(read_record(q));
+    return out;
+  }
+
   SyncRecord put(const std::string& entity, const std::string& uuid, const nlohmann::json& data,
                  const std::string& by) override {
     return store(entity, uuid, &data, by);
