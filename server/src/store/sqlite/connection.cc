@@ -21,7 +21,8 @@ sqlite3_stmt* compile(sqlite3* db, std::string_view sql) {
 }
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), stmt_(compile(db, sql), Release{}) {}
+Statement::Statement(sqlite3* db, std::string_view sql)
+    : db_(db), stmt_(compile(db, sql), Release{}) {}
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* lent, bool* in_use)
     : db_(db), stmt_(lent, Release{in_use}) {
