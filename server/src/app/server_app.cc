@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <filesystem>
 #include <iostream>
@@ -36,9 +37,16 @@ constexpr std::size_t kKeepAliveRequests = 1000;
 constexpr time_t kKeepAliveIdleSeconds = 5;
 
 std::unique_ptr<httplib::Server> make_server(const config::Config& c) {
-  if (c.tls_cert)
-    return std::make_unique<httplib::SSLServer>(c.tls_cert->c_str(), c.tls_key->c_str());
-  return std::make_unique<httplib::Server>();
+  std::unique_ptr<httplib::Server> server =
+      c.tls_cert ? std::make_unique<httplib::SSLServer>(c.tls_cert->c_str(), c.tls_key->c_str())
+                 : std::make_unique<httplib::Server>();
+  // The library's default, SO_REUSEPORT, would let a second server start on a port this one
+  // holds and silently take half its requests. SO_REUSEADDR still allows a quick restart.
+  server->set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
+  return server;
 }
 
 const char* status_sentence(int status) {

@@ -131,6 +131,17 @@ TEST(Http, StopsCleanlyOnSigterm) {
   EXPECT_NE(server.log().find("stopped"), std::string::npos);
 }
 
+TEST(Http, RefusesAPortAnotherServerHolds) {
+  TempDir dirs;
+  ServerProcess first(dirs);
+  TempDir other;
+  const auto second =
+      run_server_command(other, {"--listen", "127.0.0.1:" + std::to_string(first.port())});
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_NE(second.err.find("cannot listen on"), std::string::npos) << second.err;
+  EXPECT_EQ(Api(first.port()).get("/healthz").status, 200);
+}
+
 TEST(Http, AdministrativeCommandsRefuseUnknownNames) {
   TempDir dirs;
   const auto result = run_server_command(dirs, {"seed-everything"});

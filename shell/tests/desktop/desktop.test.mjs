@@ -186,12 +186,14 @@ before(async () => {
       stdio: ['ignore', 'inherit', 'pipe'],
     });
     createInterface({ input: server.stderr }).on('line', (line) => serverLog.push(line));
-    await waitFor('the server', async () => {
-      if (server.exitCode !== null) {
-        throw new Error(`the server exited (${server.exitCode}): ${serverLog.join('\n')}`);
-      }
-      return (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok;
-    });
+    // A server that cannot start says why at once, rather than after the whole wait.
+    const exited = new Promise((_, reject) => server.once('exit', (code) => {
+      reject(new Error(`the server exited (${code}):\n${serverLog.join('\n')}`));
+    }));
+    await Promise.race([
+      waitFor('the server', async () => (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok),
+      exited,
+    ]);
   }
   program = new Program();
   await program.ready();
