@@ -75,8 +75,8 @@ void BM_Pull(benchmark::State& state) {
   auto& c = company();
   const std::int64_t epoch = c.store->sync_records().read(c.admin.company_id)->epoch();
   for (auto _ : state) {
-    const json page = sync::pull(c.store->sync_records(), c.admin, {c.middle, epoch, kPage, {}});
-    benchmark::DoNotOptimize(page.dump());
+    benchmark::DoNotOptimize(
+        sync::pull(c.store->sync_records(), c.admin, {c.middle, epoch, kPage, {}}));
   }
   state.SetItemsProcessed(state.iterations() * kPage);
 }

@@ -1,6 +1,8 @@
 #include "money/demo_ledger.h"
 
+#include <nlohmann/json.hpp>
 #include <random>
+#include <utility>
 
 #include "sync/civil_date.h"
 #include "sync/json_fields.h"
@@ -10,14 +12,15 @@ namespace {
 
 constexpr std::int64_t kRecordsPerPage = 5000;
 
-// Every record of one entity, page by page.
-std::vector<store::SyncRecord> all_of(store::RecordTx& tx, const std::string& entity) {
-  std::vector<store::SyncRecord> out;
+// The id and fields of every live record of one entity, page by page.
+std::vector<std::pair<std::string, nlohmann::json>> all_of(store::RecordTx& tx,
+                                                           const std::string& entity) {
+  std::vector<std::pair<std::string, nlohmann::json>> out;
   std::int64_t since = 0;
   for (;;) {
     auto page = tx.changes(since, kRecordsPerPage, {entity});
     for (auto& r : page.changes)
-      if (!r.deleted) out.push_back(std::move(r));
+      if (!r.deleted) out.emplace_back(std::move(r.uuid), nlohmann::json::parse(r.data_json));
     if (!page.more) return out;
     since = page.next_since;
   }
@@ -83,15 +86,15 @@ std::vector<store::LedgerEntry> demo_ledger(const std::vector<DemoJob>& jobs,
 void add_demo_ledger(store::RecordTx& tx, std::int64_t rows, std::uint64_t seed,
                      const std::string& until) {
   std::vector<DemoJob> jobs;
-  for (const auto& r : all_of(tx, "job")) {
-    const auto customer = sync::text_field(r.data, "customer");
+  for (const auto& [id, data] : all_of(tx, "job")) {
+    const auto customer = sync::text_field(data, "customer");
     if (!customer) continue;
-    jobs.push_back({r.uuid, *customer, sync::int_field(r.data, "price_pence").value_or(0),
-                    sync::int_field(r.data, "frequency_weeks").value_or(4)});
+    jobs.push_back({id, *customer, sync::int_field(data, "price_pence").value_or(0),
+                    sync::int_field(data, "frequency_weeks").value_or(4)});
   }
   if (jobs.empty()) return;
   std::vector<std::string> methods;
-  for (const auto& r : all_of(tx, "payment_method")) methods.push_back(r.uuid);
+  for (auto& method : all_of(tx, "payment_method")) methods.push_back(std::move(method.first));
   tx.ledger().add_many(demo_ledger(jobs, methods, rows, seed, until));
 }
 

@@ -40,8 +40,21 @@ struct Member {
   std::string name;
 };
 
+// A change as a pull sends it. Its fields stay the stored JSON text: a page goes straight back
+// out as text, and parsing its documents only to write them again would be most of its cost.
+struct PulledRecord {
+  std::string entity;
+  std::string uuid;
+  std::int64_t version = 0;
+  std::int64_t seq = 0;
+  std::string data_json;  // "null" for a tombstone
+  bool deleted = false;
+  std::string updated_by;
+  std::string updated_at;
+};
+
 struct PullPage {
-  std::vector<SyncRecord> changes;
+  std::vector<PulledRecord> changes;
   std::int64_t next_since = 0;
   bool more = false;
 };

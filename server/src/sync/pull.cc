@@ -21,31 +21,54 @@ std::vector<std::string> pulled_entities(const std::vector<std::string>& asked) 
   return out;
 }
 
-// Staff never see the price of a job marked hide_price, nor what its visits charged.
-void hide_prices(store::SyncRecord& r, const WorkerScope& scope) {
-  if (r.deleted) return;
+// Staff never see the price of a job marked hide_price, nor what its visits charged. Only
+// those records are parsed and written again; every other one goes out as it is stored.
+void hide_prices(store::PulledRecord& r, const WorkerScope& scope) {
+  if (r.deleted || scope.hidden_price_jobs.empty()) return;
   if (r.entity == "job" && scope.hidden_price_jobs.contains(r.uuid)) {
-    for (const char* f : {"price_pence", "day_price_pence", "day_price_date"}) r.data.erase(f);
-  } else if (r.entity == "event" && text_field(r.data, "kind") == "complete") {
-    const auto job = text_field(r.data, "job");
-    if (job && scope.hidden_price_jobs.contains(*job)) r.data.erase("amount_pence");
+    json data = json::parse(r.data_json);
+    for (const char* f : {"price_pence", "day_price_pence", "day_price_date"}) data.erase(f);
+    r.data_json = data.dump();
+  } else if (r.entity == "event") {
+    json data = json::parse(r.data_json);
+    const auto job = text_field(data, "job");
+    if (text_field(data, "kind") != "complete" || !job || !scope.hidden_price_jobs.contains(*job))
+      return;
+    data.erase("amount_pence");
+    r.data_json = data.dump();
   }
 }
 
-json change_json(store::SyncRecord&& r) {
-  return {{"entity", std::move(r.entity)},
-          {"uuid", std::move(r.uuid)},
-          {"version", r.version},
-          {"seq", r.seq},
-          {"data", std::move(r.data)},
-          {"updated_by", std::move(r.updated_by)},
-          {"updated_at", std::move(r.updated_at)},
-          {"deleted", r.deleted}};
+// A JSON string; text that is not valid UTF-8 is replaced rather than refused.
+void append_string(std::string& out, const std::string& text) {
+  out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// One change with its keys in the order a JSON object of ours is written (sorted), so that
+// the page reads exactly as if it had been built as one document.
+void append_change(std::string& out, const store::PulledRecord& r) {
+  out += R"({"data":)";
+  out += r.data_json;
+  out += R"(,"deleted":)";
+  out += r.deleted ? "true" : "false";
+  out += R"(,"entity":)";
+  append_string(out, r.entity);
+  out += R"(,"seq":)";
+  out += std::to_string(r.seq);
+  out += R"(,"updated_at":)";
+  append_string(out, r.updated_at);
+  out += R"(,"updated_by":)";
+  append_string(out, r.updated_by);
+  out += R"(,"uuid":)";
+  append_string(out, r.uuid);
+  out += R"(,"version":)";
+  out += std::to_string(r.version);
+  out += '}';
 }
 
 }  // namespace
 
-json pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request) {
+std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request) {
   const auto tx = store.read(actor.company_id);
   const std::vector<std::string> entities = pulled_entities(request.entities);
   std::optional<WorkerScope> scope;
@@ -60,19 +83,22 @@ json pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& 
 
   store::PullPage page = scope ? tx->visible_changes(since, limit, scope->visibility(actor.user_id))
                                : tx->changes(since, limit, entities);
-  json changes = json::array();
+  std::string out = R"({"changes":[)";
+  bool first = true;
   for (auto& r : page.changes) {
     if (scope) {
       if (std::find(entities.begin(), entities.end(), r.entity) == entities.end()) continue;
       hide_prices(r, *scope);
     }
-    changes.push_back(change_json(std::move(r)));
+    if (!first) out += ',';
+    first = false;
+    append_change(out, r);
   }
-  return {{"reset", reset},
-          {"changes", std::move(changes)},
-          {"next_since", page.next_since},
-          {"epoch", epoch},
-          {"more", page.more}};
+  out += R"(],"epoch":)" + std::to_string(epoch);
+  out += R"(,"more":)" + std::string(page.more ? "true" : "false");
+  out += R"(,"next_since":)" + std::to_string(page.next_since);
+  out += R"(,"reset":)" + std::string(reset ? "true" : "false") + "}";
+  return out;
 }
 
 }  // namespace rezevo::sync

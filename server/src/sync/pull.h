@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ struct PullRequest {
   std::vector<std::string> entities;  // empty: every synced entity
 };
 
-// The answer: `reset`, `changes`, `next_since`, `epoch`, `more`.
-nlohmann::json pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request);
+// The answer as JSON text: `reset`, `changes`, `next_since`, `epoch`, `more`.
+std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request);
 
 }  // namespace rezevo::sync

@@ -103,7 +103,7 @@ void register_routes(http::Router& router, app::Services& services) {
     if (req.raw.has_param("entities"))
       pr.entities = split_commas(req.raw.get_param_value("entities"));
     if (!errors.empty()) throw http::HttpError(422, errors);
-    http::write_json(res, pull(records, actor_of(who), pr));
+    res.set_content(pull(records, actor_of(who), pr), "application/json");
   });
 
   router.add("POST", "/worksheets/{id}/sign-off",

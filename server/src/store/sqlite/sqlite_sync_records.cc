@@ -48,6 +48,20 @@ nlohmann::json id_list(const std::vector<std::string>& ids) {
   return nlohmann::json(ids);
 }
 
+// The same columns as read_record, the fields left as text.
+PulledRecord read_pulled(const Statement& q) {
+  PulledRecord r;
+  r.entity = q.text(0);
+  r.uuid = q.text(1);
+  r.version = q.integer(2);
+  r.seq = q.integer(3);
+  r.data_json = q.is_null(4) ? "null" : q.text(4);
+  r.deleted = q.integer(5) != 0;
+  r.updated_by = q.text(6);
+  r.updated_at = q.text(7);
+  return r;
+}
+
 PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
   PullPage page;
   while (q.step()) {
@@ -55,7 +69,7 @@ PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
       page.more = true;
       break;
     }
-    page.changes.push_back(read_record(q));
+    page.changes.push_back(read_pulled(q));
   }
   page.next_since = page.more ? page.changes.back().seq : last_seq;
   return page;
