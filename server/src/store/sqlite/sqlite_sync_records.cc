@@ -10,16 +10,29 @@ namespace {
 constexpr std::string_view kColumns =
     "entity, uuid, version, seq, data, deleted, updated_by, updated_at";
 
-SyncRecord read_record(const Statement& q) {
-  SyncRecord r;
+// The columns of kColumns but the fields (column 4), which each kind of record keeps its way.
+template <typename Record>
+Record read_envelope(const Statement& q) {
+  Record r;
   r.entity = q.text(0);
   r.uuid = q.text(1);
   r.version = q.integer(2);
   r.seq = q.integer(3);
-  r.data = q.is_null(4) ? nlohmann::json() : nlohmann::json::parse(q.text(4));
   r.deleted = q.integer(5) != 0;
   r.updated_by = q.text(6);
   r.updated_at = q.text(7);
+  return r;
+}
+
+SyncRecord read_record(const Statement& q) {
+  auto r = read_envelope<SyncRecord>(q);
+  r.data = q.is_null(4) ? nlohmann::json() : nlohmann::json::parse(q.text(4));
+  return r;
+}
+
+PulledRecord read_pulled(const Statement& q) {
+  auto r = read_envelope<PulledRecord>(q);
+  r.data_json = q.is_null(4) ? "null" : q.text(4);
   return r;
 }
 
@@ -46,20 +59,6 @@ std::optional<std::string> ref_of(const nlohmann::json& data, const char* field)
 
 nlohmann::json id_list(const std::vector<std::string>& ids) {
   return nlohmann::json(ids);
-}
-
-// The same columns as read_record, the fields left as text.
-PulledRecord read_pulled(const Statement& q) {
-  PulledRecord r;
-  r.entity = q.text(0);
-  r.uuid = q.text(1);
-  r.version = q.integer(2);
-  r.seq = q.integer(3);
-  r.data_json = q.is_null(4) ? "null" : q.text(4);
-  r.deleted = q.integer(5) != 0;
-  r.updated_by = q.text(6);
-  r.updated_at = q.text(7);
-  return r;
 }
 
 PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
