@@ -229,7 +229,8 @@ Options (each also read from the environment variable shown; a flag wins):
   --mail-dir DIR         write each e-mail as one RFC 5322 file in DIR
                          (development and tests)                   REZEVO_MAIL_DIR
   --smtp URL             send e-mail through smtp://[USER:PASS@]HOST[:PORT]
-                         (STARTTLS when offered) or smtps://...    REZEVO_SMTP
+                         (STARTTLS when offered, required with a
+                         user) or smtps://...                      REZEVO_SMTP
   --mail-from ADDRESS    the From of e-mails (default
                          "Orvella! Rezevo <no-reply@PUBLIC-HOST>") REZEVO_MAIL_FROM
   --client-dir DIR       serve the built web client from DIR at /  REZEVO_CLIENT_DIR

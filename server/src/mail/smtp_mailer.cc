@@ -29,10 +29,25 @@ struct CurlDeleter {
 struct ListDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// Whether the URL names a user; one that cannot be read is taken to, so it is kept safe.
+bool has_credentials(const std::string& url) {
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return true;
+  char* user = nullptr;
+  const bool named = curl_url_get(parsed.get(), CURLUPART_USER, &user, 0) == CURLUE_OK;
+  curl_free(user);
+  return named;
+}
 
 }  // namespace
 
-SmtpMailer::SmtpMailer(std::string url) : url_(std::move(url)) {}
+SmtpMailer::SmtpMailer(std::string url)
+    : url_(std::move(url)), tls_(has_credentials(url_) ? CURLUSESSL_ALL : CURLUSESSL_TRY) {}
 
 void SmtpMailer::send(const std::string& envelope_from, const std::string& to,
                       const std::string& message) {
@@ -44,7 +59,7 @@ void SmtpMailer::send(const std::string& envelope_from, const std::string& to,
   const auto from = "<" + envelope_from + ">";
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_USE_SSL, tls_);
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
   curl_easy_setopt(c, CURLOPT_READFUNCTION, read_upload);

@@ -1,6 +1,8 @@
 // Sends e-mail through an SMTP server with libcurl: smtp:// upgrades with
-// STARTTLS when the server offers it, smtps:// is TLS from the start.
-// User and password come from the URL and are never logged.
+// STARTTLS when the server offers it, smtps:// is TLS from the start. User
+// and password come from the URL and are never logged; with them, STARTTLS
+// is required, so a relay (or anyone between) that offers none never sees
+// the password.
 #pragma once
 
 #include "mail/mailer.h"
@@ -15,6 +17,7 @@ class SmtpMailer final : public Mailer {
 
  private:
   std::string url_;
+  long tls_;  // CURLOPT_USE_SSL
 };
 
 }  // namespace rezevo::mail

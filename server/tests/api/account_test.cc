@@ -10,14 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-json registration(const std::string& company, const std::string& email) {
-  return {{"company_name", company},
-          {"name", "Ann Smith"},
-          {"email", email},
-          {"password", kPassword},
-          {"accept_terms", true}};
-}
-
 TEST(Account, CreateConfirmSignInAndOut) {
   TempDir dirs;
   ServerProcess server(dirs);

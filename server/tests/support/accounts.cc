@@ -18,6 +18,14 @@ Session session_of(const Reply& reply) {
 }
 }  // namespace
 
+nlohmann::json registration(const std::string& company, const std::string& email) {
+  return {{"company_name", company},
+          {"name", "Ann Smith"},
+          {"email", email},
+          {"password", kPassword},
+          {"accept_terms", true}};
+}
+
 Session sign_up(Api& api, const std::string& company, const std::string& email) {
   return session_of(api.post("/auth/register-company", {{"company_name", company},
                                                         {"name", "Admin of " + company},

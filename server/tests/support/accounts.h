@@ -15,6 +15,9 @@ struct Session {
   std::string user_id;
 };
 
+// The body of a company registration with an admin "Ann Smith" and kPassword.
+nlohmann::json registration(const std::string& company, const std::string& email);
+
 // Creates a company on a server without e-mail (which signs its admin in at
 // once); fails the test on refusal.
 Session sign_up(Api& api, const std::string& company, const std::string& email);
