@@ -1,8 +1,15 @@
 // The HTTP layer as a client meets it: health, routing refusals, CORS,
-// the hosted web client, connections kept open and a clean stop.
+// the hosted web client, connections kept open and a clean stop that
+// answers the requests in flight.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "support/api_client.h"
 #include "support/server_process.h"
@@ -129,6 +136,41 @@ TEST(Http, StopsCleanlyOnSigterm) {
   EXPECT_EQ(Api(server.port()).get("/healthz").status, 200);
   EXPECT_EQ(server.terminate(), 0);
   EXPECT_NE(server.log().find("stopped"), std::string::npos);
+}
+
+// A request whose body is still arriving when the stop signal comes is answered in full.
+TEST(Http, FinishesARequestInFlightWhenStopped) {
+  TempDir dirs;
+  ServerProcess server(dirs);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  const auto send_text = [fd](const std::string& text) {
+    ASSERT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  };
+  const std::string body = R"({"email":"nobody@example.com","password":"not the password"})";
+  send_text(
+      "POST /auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  server.send_stop_signal();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  send_text(body.substr(10));
+
+  std::string answer;
+  char chunk[4096];
+  for (ssize_t n; (n = recv(fd, chunk, sizeof(chunk), 0)) > 0;)
+    answer.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 401")) << answer;
+  EXPECT_NE(answer.find("wrong email or password"), std::string::npos) << answer;
+  EXPECT_EQ(server.terminate(), 0);
+  EXPECT_EQ(Api(server.port()).get("/healthz").status, 0);
 }
 
 TEST(Http, RefusesAPortAnotherServerHolds) {

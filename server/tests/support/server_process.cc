@@ -113,6 +113,10 @@ std::string ServerProcess::log() const {
   return slurp(log_path_);
 }
 
+void ServerProcess::send_stop_signal() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
 int ServerProcess::terminate() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);

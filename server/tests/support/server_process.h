@@ -48,6 +48,8 @@ class ServerProcess {
   // Everything the server wrote to standard error so far.
   std::string log() const;
 
+  // SIGTERM without waiting.
+  void send_stop_signal();
   // SIGTERM, then waits; returns the exit status (-1 if it did not exit normally).
   int terminate();
   // SIGKILL, then waits.
