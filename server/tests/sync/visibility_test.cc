@@ -98,11 +98,20 @@ TEST_F(Visibility, AWorkersCopyFollowsTheWorksheetsTheyHold) {
   ASSERT_EQ(tick_page.json["changes"].size(), 1u);
   EXPECT_EQ(tick_page.json["changes"][0]["uuid"], "e9");
 
+  // Undoing it arrives the same way, as a deletion: the tombstone still names its job.
+  ASSERT_EQ(push1(worker, remove("event", "e9"))["status"], "ok");
+  const auto undo_page = pull(worker, tick_page.json["next_since"], tick_page.json["epoch"]);
+  EXPECT_FALSE(undo_page.json["reset"].get<bool>());
+  ASSERT_EQ(undo_page.json["changes"].size(), 1u);
+  EXPECT_EQ(undo_page.json["changes"][0]["uuid"], "e9");
+  EXPECT_TRUE(undo_page.json["changes"][0]["deleted"].get<bool>());
+  EXPECT_EQ(undo_page.json["changes"][0]["version"], 2);
+
   // Worksheet w1 goes to someone else and w2 to the worker.
   const Person other = add_person();
   give("w1", {other.id});
   give("w2", {worker.id});
-  const auto swapped = pull(worker, tick_page.json["next_since"], tick_page.json["epoch"]);
+  const auto swapped = pull(worker, undo_page.json["next_since"], undo_page.json["epoch"]);
   EXPECT_TRUE(swapped.json["reset"].get<bool>());
   records = copy(worker);
   EXPECT_TRUE(records.contains("job|j3"));

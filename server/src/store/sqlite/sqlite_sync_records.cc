@@ -242,28 +242,35 @@ class SqliteRecordTx final : public RecordTx {
   SyncRecord store(const std::string& entity, const std::string& uuid, const nlohmann::json* data,
                    const std::string& by) {
     must_write();
-    const auto before = get(entity, uuid);
     SyncRecord r;
     r.entity = entity;
     r.uuid = uuid;
-    r.version = before ? before->version + 1 : 1;
     r.seq = next_seq();
     r.deleted = data == nullptr;
     r.data = data ? *data : nlohmann::json();
     r.updated_by = by;
     r.updated_at = util::iso8601_utc(util::now_seconds());
-    // A tombstone keeps the references of the record it was, so a pull can still find it.
-    const nlohmann::json& refs = data ? *data : (before ? before->data : r.data);
-    lease_
-        ->prepare(
-            "INSERT OR REPLACE INTO sync_records (company_id, entity, uuid, version, seq, data,"
-            " deleted, updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
-        .bind_all(company_, entity, uuid, r.version, r.seq,
-                  data ? std::optional<std::string>(data->dump()) : std::nullopt, r.deleted, by,
-                  r.updated_at, ref_of(refs, "customer"), ref_of(refs, "job"),
-                  ref_of(refs, "worksheet"), ref_of(refs, "user"))
-        .run();
+    // One statement counts the version on and, for a tombstone, keeps the references of the
+    // record it was, so that a pull can still find it.
+    auto q = lease_->prepare(
+        "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted,"
+        " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref)"
+        " VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"
+        " ON CONFLICT (company_id, entity, uuid) DO UPDATE SET version = version + 1,"
+        " seq = excluded.seq, data = excluded.data, deleted = excluded.deleted,"
+        " updated_by = excluded.updated_by, updated_at = excluded.updated_at,"
+        " customer_ref = iif(excluded.deleted, customer_ref, excluded.customer_ref),"
+        " job_ref = iif(excluded.deleted, job_ref, excluded.job_ref),"
+        " worksheet_ref = iif(excluded.deleted, worksheet_ref, excluded.worksheet_ref),"
+        " user_ref = iif(excluded.deleted, user_ref, excluded.user_ref)"
+        " RETURNING version");
+    const nlohmann::json& refs = r.data;
+    q.bind_all(company_, entity, uuid, r.seq,
+               data ? std::optional<std::string>(data->dump()) : std::nullopt, r.deleted, by,
+               r.updated_at, ref_of(refs, "customer"), ref_of(refs, "job"),
+               ref_of(refs, "worksheet"), ref_of(refs, "user"));
+    q.step();
+    r.version = q.integer(0);
     return r;
   }
 
