@@ -28,6 +28,17 @@ void add_basics(MoneyCompany& co) {
   co.put("worksheet_item", "item-1", {{"worksheet", kSheet}, {"job", kJob}, {"position", 1}});
 }
 
+// A device's cash payment of 9.00 on the job: the event "ev-pay".
+void add_cash_payment(MoneyCompany& co) {
+  co.put("event", "ev-pay",
+         {{"kind", "payment"},
+          {"customer", kCust},
+          {"job", kJob},
+          {"entry_date", "2025-03-01"},
+          {"amount_pence", -900},
+          {"payment_method", "pm-cash"}});
+}
+
 TEST(Balances, CoverTheCarriedOverLedgerOnly) {
   MoneyCompany co;
   add_basics(co);
@@ -44,13 +55,7 @@ TEST(Balances, CoverTheCarriedOverLedgerOnly) {
                  ledger_row("led-adj", kCust, kJob, "2025-01-20", "adjustment", 200, std::nullopt,
                             "Extra work")});
   // An event is the devices' to add, never the server's balances.
-  co.put("event", "ev-pay",
-         {{"kind", "payment"},
-          {"customer", kCust},
-          {"job", kJob},
-          {"entry_date", "2025-03-01"},
-          {"amount_pence", -900},
-          {"payment_method", "pm-cash"}});
+  add_cash_payment(co);
 
   const auto b = co.api().get("/balances?include_events=false", co.admin());
   ASSERT_EQ(b.status, 200) << b.body;
@@ -209,13 +214,7 @@ TEST(History, UpdatesAndDeletesUndoOnce) {
                  ledger_row("led-pay", kCust, kJob, "2025-01-08", "payment", -1500, "pm-cash"),
                  ledger_row("led-adj", kCust, std::nullopt, "2025-01-09", "adjustment", 250,
                             std::nullopt, "Extra")});
-  co.put("event", "ev-pay",
-         {{"kind", "payment"},
-          {"customer", kCust},
-          {"job", kJob},
-          {"entry_date", "2025-03-01"},
-          {"amount_pence", -900},
-          {"payment_method", "pm-cash"}});
+  add_cash_payment(co);
   co.put("event", "ev-adj",
          {{"kind", "adjustment"},
           {"customer", kCust},
