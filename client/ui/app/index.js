@@ -5,6 +5,7 @@
 import { registerActions } from './actions.js';
 import { installErrorListeners, showAppError } from './apperror.js';
 import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
+import * as display from './display/index.js';
 import { closeDrawer } from './drawer.js';
 import { esc } from './esc.js';
 import { installKeys } from './keys.js';
@@ -29,6 +30,8 @@ Object.assign(globalThis, {
   renderShell, syncStatus, renderBanners, banners, UPD, updBanner,
   renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
   registerView, registerActions, registerChange, registerSubmit,
+  // the shared display rules, for Forms and Admin as well
+  ...display,
 });
 
 installErrorListeners();
