@@ -23,6 +23,7 @@ import { renderShell } from './toolbar.js';
 import { toast, toastUndo } from './toast.js';
 import { UPD, updBanner } from './update.js';
 import { registerView } from './views.js';
+import * as schedule from './schedule/index.js';
 
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
@@ -32,6 +33,7 @@ Object.assign(globalThis, {
   registerView, registerActions, registerChange, registerSubmit,
   // the shared display rules, for Forms and Admin as well
   ...display,
+  ...schedule,
 });
 
 installErrorListeners();
