@@ -14,10 +14,10 @@ export async function seedDemo(server, { company = 'Demo Rounds', customers = 60
   const { stdout } = await run(SERVER_BIN, args);
   const logins = { admin: null, workers: [], company };
   for (const line of stdout.split('\n')) {
-    const m = line.match(/(admin|worker|staff)\b.*?([^\s:]+@[^\s:]+)\D*?\s+(\S{10,})\s*$/i);
+    const m = line.match(/^\s*(admin|staff):\s+(\S+)\s+(\S+)\s*$/);
     if (!m) continue;
     const login = { email: m[2], password: m[3], company };
-    if (m[1].toLowerCase() === 'admin') logins.admin = login;
+    if (m[1] === 'admin') logins.admin = login;
     else logins.workers.push(login);
   }
   if (!logins.admin) throw new Error(`seed-demo printed no admin login:\n${stdout}`);
