@@ -27,8 +27,8 @@ async function shoot(page, name) {
   await page.setViewportSize(DESKTOP);
 }
 
+// axe is loaded as an init script: the page's content policy refuses added scripts.
 async function seriousAxe(page) {
-  await page.addScriptTag({ path: AXE });
   const found = await page.evaluate(async () => {
     const r = await globalThis.axe.run(document, { resultTypes: ['violations'] });
     return r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id}: ${v.nodes[0]?.html}`);
@@ -51,6 +51,7 @@ describe('the Schedule', { skip }, () => {
     logins = await seedDemo(server, { customers: 60, staff: 3 });
     admin = await launchBrowser();
     worker = await launchBrowser();
+    for (const b of [admin, worker]) await b.context.addInitScript({ path: AXE });
   });
   after(async () => {
     await admin?.close();
