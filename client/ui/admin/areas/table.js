@@ -58,7 +58,7 @@ function rowHtml(rec, i, count, row, moved) {
 
 export function tableHtml(list, moved) {
   const head = [
-    '<th class="handle"><span class="sr">' + esc(T('Order')) + '</span></th>',
+    `<th class="handle"><span class="sr">${esc(T('Order'))}</span></th>`,
     ...[['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-freq', 'Frequency'], ['c-price', 'Price'], ['c-last', 'Last done'], ['c-next', 'Next due'], ['c-owes', 'Owes']].map(
       ([cls, label]) => `<th class="${cls}">${esc(T(label))}</th>`,
     ),
