@@ -1,6 +1,6 @@
 // The two primitive record actions. A change becomes an outbox entry at once
 // (shown by the model, sent by the next sync); `upsert` patches the named
-// fields of one record, `remove` deletes one record.
+// fields of one record (`upsertMany` several at once), `remove` deletes one record.
 
 import { bump } from '../state.js';
 
@@ -28,6 +28,14 @@ export function makeQueue({ S, uuid, store, events, syncSoon }) {
     return id;
   }
 
+  // Several patches as one change of the model: one redraw, one outbox write.
+  // `changes`: [entity, id, patch] in the order they are to be sent.
+  function upsertMany(changes) {
+    if (!changes.length) return;
+    for (const [entity, id, patch] of changes) add({ entity, uuid: id, op: 'upsert', patch: { ...patch } });
+    commit();
+  }
+
   // A record whose creation has never reached the server is simply forgotten,
   // with every change queued for it. A creation the server has, has accepted,
   // or may be applying now (in a push awaiting its answer) needs a delete.
@@ -45,5 +53,5 @@ export function makeQueue({ S, uuid, store, events, syncSoon }) {
     commit();
   }
 
-  return { add, commit, upsert, remove };
+  return { add, commit, upsert, upsertMany, remove };
 }

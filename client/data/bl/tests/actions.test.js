@@ -142,3 +142,18 @@ test('payment methods in listing order and how a customer last paid', () => {
   assert.equal(core.lastMethod('c2'), 'pm-bank');
   assert.deepEqual([core.isGoCardless('pm-gc'), core.isGoCardless('pm-bank'), core.isGoCardless('nope')], [true, false, false]);
 });
+
+test('several patches queue in order as one change: one model version, one sync asked for', () => {
+  const { core, S, timers } = company([rec('job', 'j1', { round_order: 2 }), rec('job', 'j2', { round_order: 1 })]);
+  const ver = S.ver;
+  core.upsertMany([
+    ['job', 'j1', { round_order: 1 }],
+    ['job', 'j2', { round_order: 2 }],
+  ]);
+  assert.deepEqual(S.outbox.map((e) => [e.op.uuid, e.op.patch]), [['j1', { round_order: 1 }], ['j2', { round_order: 2 }]]);
+  assert.equal(S.ver, ver + 1);
+  assert.equal(timers.pending().length, 1);
+  assert.equal(core.get('job', 'j2').data.round_order, 2);
+  core.upsertMany([]);
+  assert.equal(S.ver, ver + 1, 'nothing to queue changes nothing');
+});

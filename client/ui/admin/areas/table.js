@@ -1,0 +1,72 @@
+// The Areas table: one row per shown job, in round order.
+
+const GRIP = `<svg viewBox="0 0 12 12" width="12" height="12" aria-hidden="true"><circle cx="3.5" cy="3.5" r="1.4"/><circle cx="8.5" cy="3.5" r="1.4"/><circle cx="3.5" cy="8.5" r="1.4"/><circle cx="8.5" cy="8.5" r="1.4"/></svg>`;
+const BALLOON = `<svg viewBox="0 0 16 16" width="13" height="13" aria-hidden="true"><path d="M2 3.5A1.5 1.5 0 0 1 3.5 2h9A1.5 1.5 0 0 1 14 3.5v6a1.5 1.5 0 0 1-1.5 1.5H7l-3.2 2.6a.4.4 0 0 1-.6-.3V11h0A1.5 1.5 0 0 1 2 9.5z" fill="currentColor"/></svg>`;
+
+// A payment for the job dated on the work date.
+export const paidToday = (jobId) =>
+  BL.eventsAll(jobId).some((e) => e.data.kind === 'payment' && e.data.entry_date === workDate());
+
+function customerCell(job, name) {
+  const status = TS(job.status || '') || '—';
+  const why = job.call_reason || T('Requires a text');
+  const call = job.call_ahead ? `<span class="callbadge" title="${esc(why)}" role="img" aria-label="${esc(why)}">${BALLOON}</span>` : '';
+  return `<span class="dot${job.status === 'Active' ? ' active' : ''}" title="${esc(status)}" role="img" aria-label="${esc(status)}"></span>${call}<span class="cname">${esc(name || '—')}</span>`;
+}
+
+function nextCell(next) {
+  if (!next) return '—';
+  return `<span class="chip num${dueClass(next) === 'over' ? ' overdue' : ''}">${esc(ukdate(next))}</span>`;
+}
+
+function owesCell(jobId, paid) {
+  const bal = BL.shownBalance(jobId);
+  const tick = paid ? ` <span class="chip paid" title="${esc(T('Payment recorded today'))}">✓</span>` : '';
+  return `<span class="amt ${owesClass(bal)}">${balCell(bal)}</span>${tick}`;
+}
+
+function buttons(rec, i, count, paid) {
+  const { uuid } = rec;
+  const cu = esc(rec.data.customer ?? '');
+  const arrow = (act, label, sign, locked) =>
+    `<button type="button" class="btn small quiet" data-act="${act}" data-job="${esc(uuid)}" title="${esc(label)}" aria-label="${esc(label)}"${locked ? ' disabled' : ''}>${sign}</button>`;
+  return [
+    arrow('rdup', T('Move up'), '▲', i === 0),
+    arrow('rddown', T('Move down'), '▼', i === count - 1),
+    `<button type="button" class="btn small" data-act="opencust" data-cu="${cu}">${esc(T('Maintain'))}</button>`,
+    `<button type="button" class="btn small${paid ? ' done' : ''}" data-act="rdpay" data-job="${esc(uuid)}" data-cu="${cu}">${esc(paid ? T('Paid') : T('Pay'))}</button>`,
+  ].join('');
+}
+
+function rowHtml(rec, i, count, row, moved) {
+  const job = rec.data;
+  const addr = [row.addr, row.postcode].filter(Boolean).join(' · ');
+  const cls = rec.uuid === moved ? ' class="moved"' : '';
+  const paid = paidToday(rec.uuid);
+  return `<tr data-act="editcust" data-cu="${esc(job.customer ?? '')}" data-job="${esc(rec.uuid)}"${cls}>
+<td class="handle" title="${esc(T('Drag to re-order (or use ▲ ▼)'))}">${GRIP}</td>
+<td class="c-cust">${customerCell(job, row.name)}</td>
+<td class="c-addr">${esc(addr)}</td>
+<td class="c-freq"><span class="chip freq">${esc(Forms.freqLabel(job))}</span></td>
+<td class="c-price"><span class="amt">${esc(gbp(job.price_pence || 0))}</span></td>
+<td class="c-last num">${esc(ukdate(row.last))}</td>
+<td class="c-next">${nextCell(row.next)}</td>
+<td class="c-owes">${owesCell(rec.uuid, paid)}</td>
+<td class="c-btns">${buttons(rec, i, count, paid)}</td>
+</tr>`;
+}
+
+export function tableHtml(list, moved) {
+  const head = [
+    `<th class="handle"><span class="sr">${esc(T('Order'))}</span></th>`,
+    ...[['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-freq', 'Frequency'], ['c-price', 'Price'], ['c-last', 'Last done'], ['c-next', 'Next due'], ['c-owes', 'Owes']].map(
+      ([cls, label]) => `<th class="${cls}">${esc(T(label))}</th>`,
+    ),
+    `<th class="c-btns"><span class="sr">${esc(T('Actions'))}</span></th>`,
+  ].join('');
+  const { shown } = list;
+  const body = shown.length
+    ? shown.map((rec, i) => rowHtml(rec, i, shown.length, list.row(rec.uuid), moved)).join('')
+    : `<tr class="none"><td colspan="9">${esc(T('No jobs match.'))}</td></tr>`;
+  return `<table class="grid areatable" id="rdTable"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
+}
