@@ -23,6 +23,8 @@ import { renderShell } from './toolbar.js';
 import { toast, toastUndo } from './toast.js';
 import { UPD, updBanner } from './update.js';
 import { registerView } from './views.js';
+import * as payments from './payments/index.js';
+import './ticking/index.js';
 
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
@@ -32,6 +34,8 @@ Object.assign(globalThis, {
   registerView, registerActions, registerChange, registerSubmit,
   // the shared display rules, for Forms and Admin as well
   ...display,
+  // payments, visits and adjustments for the drawer, customer window and Areas
+  ...payments,
 });
 
 installErrorListeners();
