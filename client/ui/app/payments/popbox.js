@@ -22,12 +22,14 @@ export function closePop() {
 
 onModalClose(closePop);
 
-function place(el, anchor, mayGoAbove) {
-  const r = anchor.getBoundingClientRect();
+// A button a redraw has replaced keeps the place it had.
+function place(el, anchor, mayGoAbove, last) {
+  const r = anchor.isConnected ? anchor.getBoundingClientRect() : last;
   const view = { W: globalThis.innerWidth, H: globalThis.innerHeight };
   const { top, left } = placeBox(r, view, { w: el.offsetWidth, h: el.offsetHeight }, { mayGoAbove });
   el.style.top = `${top}px`;
   el.style.left = `${left}px`;
+  return r;
 }
 
 const FOCUSABLE = 'input:not([disabled]), select:not([disabled]), textarea, button:not([disabled])';
@@ -95,7 +97,10 @@ export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true
   const onPress = (e) => {
     if (!el.contains(e.target) && !anchor.contains(e.target)) closePop();
   };
+  let rect = null;
+  const onResize = () => (rect = place(el, anchor, mayGoAbove, rect));
   globalThis.addEventListener('keydown', onKey, true);
+  globalThis.addEventListener('resize', onResize);
   // on the next turn, so the press that opened the box does not close it
   const timer = setTimeout(() => document.addEventListener('pointerdown', onPress, true));
   open = {
@@ -104,12 +109,13 @@ export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true
     cleanup() {
       clearTimeout(timer);
       globalThis.removeEventListener('keydown', onKey, true);
+      globalThis.removeEventListener('resize', onResize);
       document.removeEventListener('pointerdown', onPress, true);
     },
   };
 
-  place(el, anchor, mayGoAbove);
   onOpen?.(el);
+  onResize();
   const target = (focus && el.querySelector(focus)) || el.querySelector('input, select, textarea');
   target?.focus();
   if (selectText) target?.select();
