@@ -1,5 +1,7 @@
 // Action handlers by stage of the click dispatch. Later screens add their own
 // with registerActions; each handler gets the element carrying the action.
+// A fallback (a button drawn before its screen exists) never replaces a real
+// handler, whichever registers first.
 
 import { UI } from './state.js';
 
@@ -9,8 +11,14 @@ export const ACTIONS = {
   admin: new Map(), // an admin's remaining actions
 };
 
-export function registerActions(stage, handlers) {
-  for (const [name, fn] of Object.entries(handlers)) ACTIONS[stage].set(name, fn);
+const FALLBACKS = new Set();
+
+export function registerActions(stage, handlers, { fallback = false } = {}) {
+  for (const [name, fn] of Object.entries(handlers)) {
+    if (fallback && ACTIONS[stage].has(name) && !FALLBACKS.has(ACTIONS[stage].get(name))) continue;
+    if (fallback) FALLBACKS.add(fn);
+    ACTIONS[stage].set(name, fn);
+  }
 }
 
 function signout() {

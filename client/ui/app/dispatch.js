@@ -20,9 +20,17 @@ async function run(fn, el) {
   render();
 }
 
+// A screen's rows react to clicks and double clicks outside their controls
+// (an admin's worksheet row is selected, or opens its customer).
+const rowClicks = { select: null, open: null };
+export function registerRowClicks(select, open) {
+  Object.assign(rowClicks, { select, open });
+}
+
 async function onClick(e) {
   const t = e.target;
   if (t.id === 'dscrim') return closeDrawer();
+  if (isAdmin() && !UI.modal && rowClicks.select?.(e)) return;
   const el = t.closest('[data-act],[data-view]');
   if (!el || el.disabled || el.getAttribute('aria-disabled') === 'true') return;
   if (el.dataset.view) return showView(el.dataset.view);
@@ -84,8 +92,13 @@ export function registerSubmit(fn) {
   submitHandlers.push(fn);
 }
 
+function onDoubleClick(e) {
+  if (isAdmin() && !UI.modal) rowClicks.open?.(e);
+}
+
 export function installDispatch() {
   document.addEventListener('click', onClick);
+  document.addEventListener('dblclick', onDoubleClick);
   document.addEventListener('change', onChange);
   document.addEventListener('input', onInput);
   document.addEventListener('submit', onSubmit);

@@ -23,6 +23,7 @@ import { renderShell } from './toolbar.js';
 import { toast, toastUndo } from './toast.js';
 import { UPD, updBanner } from './update.js';
 import { registerView } from './views.js';
+import * as schedule from './schedule/index.js';
 import * as payments from './payments/index.js';
 import './ticking/index.js';
 
@@ -34,6 +35,7 @@ Object.assign(globalThis, {
   registerView, registerActions, registerChange, registerSubmit,
   // the shared display rules, for Forms and Admin as well
   ...display,
+  ...schedule,
   // payments, visits and adjustments for the drawer, customer window and Areas
   ...payments,
 });

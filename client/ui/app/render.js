@@ -5,9 +5,9 @@ import { renderBanners } from './banners.js';
 import { $ } from './dom.js';
 import { renderLogin } from './login/screen.js';
 import { screenKey } from './screenkey.js';
-import { UI, isAdmin, isoDate, me } from './state.js';
+import { UI, dataReady, isAdmin, isoDate, me } from './state.js';
 import { renderShell } from './toolbar.js';
-import { drawView } from './views.js';
+import { drawView, prepareView } from './views.js';
 
 const SCROLLERS = ['scDue', 'scSheetWrap'];
 
@@ -22,6 +22,9 @@ export function render(force = false) {
   if (UI.rowDrag && !force) return;
 
   const admin = isAdmin();
+  const view = admin ? UI.view : 'work';
+  // the opening worksheet is chosen only after the first full download
+  if (view === 'work' && !UI.ws && dataReady() && !BL.S.syncing) prepareView(view);
   const key = screenKey(UI, BL.S, admin, isoDate(new Date()));
   if (!force && key === UI.lastKey) return;
   UI.lastKey = key;
@@ -35,11 +38,13 @@ export function render(force = false) {
   }
 
   const main = $('main');
+  const drawn = admin ? UI.view : 'work';
   main.classList.toggle('same', UI.shown === UI.view);
-  document.body.classList.remove('sched');
+  // set before drawing, so the screen is laid out once, in its final frame
+  document.body.classList.toggle('sched', drawn === 'work' || drawn === 'rounds');
   UI.shown = UI.view;
   if (!(admin && UI.view !== 'users' && globalThis.Admin?.view?.(UI.view))) {
-    drawView(main, admin ? UI.view : 'work', me().role);
+    drawView(main, drawn, me().role);
   }
   for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
 
@@ -48,7 +53,6 @@ export function render(force = false) {
     box?.focus();
     box?.setSelectionRange(box.value.length, box.value.length);
   }
-  if (UI.view === 'work' || UI.view === 'rounds') document.body.classList.add('sched');
   for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
   if (focused === 'wd') $('wd')?.focus();
 }

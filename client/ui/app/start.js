@@ -39,7 +39,7 @@ export function readAddress() {
 }
 
 function resetOnSignout() {
-  Object.assign(UI, { users: null, lastKey: '', q: '', view: 'work', startApplied: false });
+  Object.assign(UI, { users: null, workers: null, lastKey: '', q: '', view: 'work', startApplied: false });
   closeDrawer();
   closeModal();
 }

@@ -6,8 +6,14 @@ import { sectionsFor } from './sections.js';
 
 const VIEWS = new Map();
 
-export function registerView(name, draw) {
-  VIEWS.set(name, draw);
+// `prepare` runs before the screen key is built, on every redraw of the view
+// (the worksheet screen chooses its open worksheet there).
+export function registerView(name, draw, prepare = null) {
+  VIEWS.set(name, { draw, prepare });
+}
+
+export function prepareView(view) {
+  VIEWS.get(view)?.prepare?.();
 }
 
 function notYet(view, role) {
@@ -18,7 +24,7 @@ function notYet(view, role) {
 
 // Draws one section into the main area.
 export function drawView(main, view, role) {
-  const draw = VIEWS.get(view);
+  const draw = VIEWS.get(view)?.draw;
   if (draw) draw(main);
   else main.innerHTML = notYet(view, role);
 }

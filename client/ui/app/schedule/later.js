@@ -1,0 +1,15 @@
+// Buttons of the Schedule whose screens arrive later (the drawer, the job
+// form, history editing, printing, managing worksheets, people):
+// drawn as they will be, and saying so when pressed.
+
+export function notYet() {
+  toast(T('This is not available in this version yet.'));
+}
+
+const handlers = (names) => Object.fromEntries(names.map((n) => [n, notYet]));
+
+export const LATER = {
+  both: handlers(['printsel', 'delsel', 'sortws', 'wedit']),
+  admin: handlers(['payedit', 'editjob', 'opencust', 'newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob', 'people', 'printws',
+    'printall']),
+};

@@ -1,0 +1,87 @@
+// Schedule redraw benchmark, in headless Chromium: the whole web client with
+// a large generated company (4,000 jobs, 3,000 of them on 300 worksheets, the
+// rest on the due list; 150,000 events) signed in as an admin. Measures the
+// redraw of the Schedule after one change (model build, drawing and layout)
+// beside the model build alone in the same run.
+// Target: the redraw within 2x of the build alone.
+
+import { readFileSync } from 'node:fs';
+import { extname, join } from 'node:path';
+import { CLIENT_WEB, launchBrowser } from '../e2e/support/harness.mjs';
+import { pageScript } from './support/company.mjs';
+
+const RUNS = 15;
+const ORIGIN = 'http://schedule.bench.invalid';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' };
+
+// Runs in the page: generates the company, opens a worksheet and measures.
+function measure(runs) {
+  const S = BL.S;
+  const { id, day } = globalThis.fillCompany(S, { onSheets: 3000 });
+  S.lastSync = Date.now();
+  S.online = true;
+  UI.ws = id('ws', 7);
+  render(true);
+
+  const time = (fn) => {
+    const t0 = performance.now();
+    fn();
+    return performance.now() - t0;
+  };
+  const change = (i) => {
+    // one tick layered over the records, as a waiting change would be
+    S.recs.set(`event|${id('tick', i)}`, {
+      key: `event|${id('tick', i)}`, entity: 'event', uuid: id('tick', i), version: 1, seq: 1e7 + i,
+      data: { kind: 'complete', job: id('job', 7), worksheet: id('ws', 7), entry_date: day(705) }, by: 'u1', at: '2025-01-01T00:00:00Z',
+    });
+    S.ver += 1;
+    S.idx = null;
+  };
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const res = { build: [], redraw: [] };
+  for (let i = 0; i < runs + 3; i += 1) {
+    change(2 * i);
+    const b = time(() => BL.get('job', id('job', 0)));
+    change(2 * i + 1);
+    const r = time(() => {
+      render();
+      void document.body.offsetHeight; // style and layout count too
+    });
+    if (i >= 3) {
+      res.build.push(b);
+      res.redraw.push(r);
+    }
+  }
+  const rows = document.querySelectorAll('#sheetPanel tr.wr').length;
+  const groups = document.querySelectorAll('tr.dg.group').length;
+  const tabs = document.querySelectorAll('#wsTabs [role=tab]').length;
+  return { records: S.recs.size, build: median(res.build), redraw: median(res.redraw), rows, groups, tabs };
+}
+
+const browser = await launchBrowser({ serviceWorkers: 'block' });
+try {
+  const { page, context } = browser;
+  // the built client from its folder; every other request fails as with no signal
+  await context.route('**/*', (route) => {
+    const url = new URL(route.request().url());
+    if (url.origin !== ORIGIN) return route.abort();
+    const path = url.pathname === '/' ? '/index.html' : url.pathname;
+    try {
+      const body = readFileSync(join(CLIENT_WEB, path));
+      return route.fulfill({ body, contentType: TYPES[extname(path)] ?? 'application/octet-stream' });
+    } catch {
+      return route.abort();
+    }
+  });
+  await page.goto(`${ORIGIN}/`);
+  await page.locator('#loginform').waitFor();
+  await page.addScriptTag({ content: pageScript() });
+  const r = await page.evaluate(measure, RUNS);
+  const ms = (x) => `${x.toFixed(1)} ms`;
+  console.log(`schedule redraw: ${r.records} records, ${r.tabs} worksheet tabs, ${r.groups} due groups, ${r.rows} rows open; median of ${RUNS} runs`);
+  console.log(`  model build alone                  ${ms(r.build)}`);
+  console.log(`  redraw after one change            ${ms(r.redraw)}  ${(r.redraw / r.build).toFixed(2)}x the build (target 2x)`);
+  if (browser.errors.length) throw new Error(browser.errors.join('\n'));
+} finally {
+  await browser.close();
+}
