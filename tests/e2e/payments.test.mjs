@@ -25,7 +25,9 @@ describe('payments, visits and adjustments', { skip }, () => {
     office = await officeCore(server, logins.admin);
     ids.credit = addCustomer(office, 'Cara Credit', '1');
     ids.creditJob = addJob(office, ids.credit, { price_pence: 1000, frequency_weeks: 4 });
-    office.pay(ids.credit, null, 500, 'pm-gone', '2026-01-05'); // a method the company no longer has
+    // paid by a method the company then stopped taking
+    office.upsert('payment_method', 'pm-old', { name: 'Postal order', sort_order: 9 });
+    office.pay(ids.credit, null, 500, 'pm-old', '2026-01-05');
     ids.owes = addCustomer(office, 'Owen Owes', '2');
     ids.owesJob = addJob(office, ids.owes, { price_pence: 1000, frequency_weeks: 4 });
     office.adjust(ids.owes, ids.owesJob, 3000, 'Earlier visits', '2026-01-05');
@@ -39,6 +41,8 @@ describe('payments, visits and adjustments', { skip }, () => {
     ids.stray = addCustomer(office, 'Stan Stray', '8');
     ids.strayJob = addJob(office, ids.stray, { price_pence: 1300, frequency_weeks: 4 });
     ids.none = addCustomer(office, 'Nora None', '9');
+    await send(office);
+    office.remove('payment_method', 'pm-old');
     await send(office);
 
     browser = await launchBrowser();
