@@ -6,6 +6,7 @@ import { syncNow } from '../syncnow.js';
 import { markPaid } from '../ticking/paidmarks.js';
 import { raiseHistory } from './history.js';
 import { payDialog } from './payform.js';
+import { liveButton } from './popbox.js';
 import { eodPaySuggestion, eodHint, workerDue } from './suggest.js';
 
 // Books the payment to the customer, starting from what they owe.
@@ -30,11 +31,6 @@ export function paysheet(el) {
   payDialog({ customer: cu, job, pence: s.amount, hint: eodHint(s), title: T('Payment received') }, el);
 }
 
-// The list may have been redrawn while the server was asked.
-function rowButton(ws, job, pressed) {
-  const found = document.querySelector(`[data-act="wpay"][data-ws="${CSS.escape(ws)}"][data-job="${CSS.escape(job)}"]`);
-  return found ?? pressed;
-}
 
 export async function workerPay(el) {
   const { ws, job, cu } = el.dataset;
@@ -61,5 +57,5 @@ export async function workerPay(el) {
       UI.lastKey = ''; // the next redraw shows the mark
       BL.pay(c, j, p, method, day);
     },
-  }, rowButton(ws, job, el));
+  }, liveButton(el) ?? el); // the list may have been redrawn while the server was asked
 }

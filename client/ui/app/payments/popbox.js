@@ -8,6 +8,15 @@ import { placeBox } from './place.js';
 
 let open = null; // { el, anchor, cleanup }
 
+// The button as the page has it now: a redraw may have replaced it with an
+// equal one (same action, same data).
+export function liveButton(el) {
+  if (el.isConnected) return el;
+  const attr = (name) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
+  const sel = Object.entries(el.dataset).map(([k, v]) => `[data-${attr(k)}="${CSS.escape(v)}"]`).join('');
+  return sel ? document.querySelector(sel) : null;
+}
+
 export const payPop = () => open?.el ?? null;
 
 export function closePop() {
@@ -17,14 +26,14 @@ export function closePop() {
   cleanup();
   const hadFocus = el.contains(document.activeElement);
   el.remove();
-  if (hadFocus && anchor?.isConnected) anchor.focus();
+  if (hadFocus) liveButton(anchor)?.focus();
 }
 
 onModalClose(closePop);
 
-// A button a redraw has replaced keeps the place it had.
+// A button gone from the page leaves the box where it was.
 function place(el, anchor, mayGoAbove, last) {
-  const r = anchor.isConnected ? anchor.getBoundingClientRect() : last;
+  const r = liveButton(anchor)?.getBoundingClientRect() ?? last;
   const view = { W: globalThis.innerWidth, H: globalThis.innerHeight };
   const { top, left } = placeBox(r, view, { w: el.offsetWidth, h: el.offsetHeight }, { mayGoAbove });
   el.style.top = `${top}px`;
@@ -95,7 +104,7 @@ export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true
     closePop();
   };
   const onPress = (e) => {
-    if (!el.contains(e.target) && !anchor.contains(e.target)) closePop();
+    if (!el.contains(e.target) && !liveButton(anchor)?.contains(e.target)) closePop();
   };
   let rect = null;
   const onResize = () => (rect = place(el, anchor, mayGoAbove, rect));
