@@ -25,6 +25,7 @@ test('a box goes below its button, above it when it does not fit, and stays 10 f
     ['phone width, button at the right', at(400, 300), { W: 390, H: 844 }, box, true, { top: 436, left: 90 }],
     ['off the left edge', at(100, -40), view, box, true, { top: 136, left: 10 }],
     ['above would come within 10 of the top', at(310, 5), { W: 390, H: 600 }, box, true, { top: 290, left: 10 }],
+    ['button scrolled out of sight below the window', at(1300, 40), { W: 390, H: 844 }, box, true, { top: 534, left: 40 }],
   ];
   for (const [what, r, v, b, mayGoAbove, want] of cases) {
     assert.deepEqual(placeBox(r, v, b, { mayGoAbove }), want, what);

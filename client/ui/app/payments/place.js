@@ -1,6 +1,8 @@
 // Where a pop-over box goes beside the button that opened it: below the
 // button, or above it when it would not fit below (only boxes that may go
-// above), never closer than 10 units to the window's edges.
+// above), never closer than 10 units to the window's edges. A button scrolled
+// out of sight below the window would take the box with it: the box stays in
+// the window instead.
 
 const EDGE = 10;
 const GAP = 6;
@@ -14,5 +16,5 @@ export function placeBox(r, view, box, { mayGoAbove = true } = {}) {
   let top;
   if (mayGoAbove && below + h + EDGE > H && r.top - h - GAP > EDGE) top = r.top - h - GAP;
   else top = Math.min(below, H - h - EDGE);
-  return { top: Math.max(EDGE, top), left: Math.max(EDGE, Math.min(r.left, W - w - EDGE)) };
+  return { top: Math.max(EDGE, Math.min(top, H - h - EDGE)), left: Math.max(EDGE, Math.min(r.left, W - w - EDGE)) };
 }

@@ -40,7 +40,7 @@ export function skipDialog(ws, job, date) {
   const proposal = DueRules.skip(r.job, BL.effectiveNext(job), date) ?? '';
   const body = `<p><b>${esc(r.name || '—')}</b> — ${esc(r.addr)}</p>
 <p id="skipAsk">${esc(T('No charge. When should it come round again?'))}</p>
-<p><input id="skipNext" type="date" min="${esc(date)}" value="${esc(proposal)}" aria-labelledby="skipAsk"></p>
+<p><input id="skipNext" class="datein" type="date" min="${esc(date)}" value="${esc(proposal)}" aria-labelledby="skipAsk"></p>
 <p class="muted">${esc(T('Leave as it is to keep it on its normal cycle.'))}</p>`;
   modal(T('Not done'), body, [
     { label: T('Cancel') },
