@@ -7,7 +7,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { signIn } from './support/accounts.mjs';
-import { seriousFindings } from './support/axe.mjs';
+import { seriousViolations } from './support/axe.mjs';
 import { adminCompany, demoCompany } from './support/cli.mjs';
 import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
 
@@ -271,15 +271,15 @@ describe('record forms and the Areas screen', { skip }, () => {
       await openAreas(page);
       await page.locator('#rdTable tbody tr').first().waitFor();
       assert.match(await page.locator('.valuebar.business').textContent(), /Residential .* · Commercial .* · Total /);
-      assert.deepEqual(await seriousFindings(page, '#main'), [], `Areas at ${w}`);
+      assert.deepEqual(await seriousViolations(page, '#main'), [], `Areas at ${w}`);
       await shot(`areas-${w}`);
       await page.locator('#syncbar [data-act=newcust]').click();
       await page.locator('#f_first').waitFor();
-      assert.deepEqual(await seriousFindings(page, '#modalhost'), [], `New customer at ${w}`);
+      assert.deepEqual(await seriousViolations(page, '#modalhost'), [], `New customer at ${w}`);
       await shot(`new-customer-${w}`);
       await page.locator('#j_freqbtn').click();
       await page.getByLabel('Tuesday').check();
-      assert.deepEqual(await seriousFindings(page, '.freqlayer'), [], `Frequency at ${w}`);
+      assert.deepEqual(await seriousViolations(page, '.freqlayer'), [], `Frequency at ${w}`);
       await shot(`frequency-${w}`);
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');

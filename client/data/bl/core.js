@@ -100,7 +100,7 @@ const MODEL_API = [
   'list', 'get', 'custIdx', 'row', 'worksheets', 'onWorksheets', 'ticks', 'eventsAll', 'eventsFor',
   'isTick', 'effectiveNext', 'lastDone', 'hasCompleted', 'isActiveJob', 'effPrice', 'bestAddr',
   'roundsSorted', 'todayISO', 'myPerms',
-  'upsert', 'upsertMany', 'remove', 'tick', 'untick', 'newWorksheet', 'renameWorksheet', 'deleteWorksheet',
+  'upsert', 'upsertMany', 'remove', 'tick', 'tickAll', 'untick', 'newWorksheet', 'renameWorksheet', 'deleteWorksheet',
   'ensureWorksheet', 'uniqueWorksheetName', 'addJobs', 'removeJob', 'pay', 'adjust', 'payMethods',
   'lastMethod',
   'loadLedger', 'customerBalance', 'jobBalance', 'shownBalance', 'debtors', 'lastPayment',

@@ -24,6 +24,8 @@ import { toast, toastUndo } from './toast.js';
 import { UPD, updBanner } from './update.js';
 import { registerView } from './views.js';
 import * as schedule from './schedule/index.js';
+import * as payments from './payments/index.js';
+import './ticking/index.js';
 
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
@@ -34,6 +36,8 @@ Object.assign(globalThis, {
   // the shared display rules, for Forms and Admin as well
   ...display,
   ...schedule,
+  // payments, visits and adjustments for the drawer, customer window and Areas
+  ...payments,
 });
 
 installErrorListeners();

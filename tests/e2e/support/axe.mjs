@@ -1,14 +1,18 @@
-// axe-core run inside the page: the serious and critical findings only.
+// Accessibility check of the page as it stands, with axe-core. The script is
+// evaluated, not added as a tag: the page's content policy refuses inline scripts.
 
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Findings as "rule: target" lines, for an assertion message.
-export async function seriousFindings(page, context = 'body') {
-  if (!(await page.evaluate(() => Boolean(globalThis.axe)))) await page.addScriptTag({ path: axePath });
-  const results = await page.evaluate((sel) => globalThis.axe.run(document.querySelector(sel)), context);
-  return results.violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-    .flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
+// The serious and critical violations inside `include`, as "rule: target" lines.
+export async function seriousViolations(page, include = 'body') {
+  if (!(await page.evaluate(() => Boolean(globalThis.axe)))) await page.evaluate(axeSource);
+  return page.evaluate(async (sel) => {
+    const r = await globalThis.axe.run(sel, { resultTypes: ['violations'] });
+    return r.violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
+  }, include);
 }

@@ -98,6 +98,22 @@ test('a queued change is written to the settings copy before the action returns'
   assert.ok(!('new_next' in copy[0].op.patch));
 });
 
+test('ticking many jobs queues one tick each in one change of the model', () => {
+  const { core, S } = company([]);
+  const heard = [];
+  core.on((e) => heard.push(e));
+  const verBefore = S.ver;
+  const ids = core.tickAll('ws1', ['j1', 'j2', 'j3'], 'complete', { date: '2025-03-04' });
+  assert.equal(ids.length, 3);
+  assert.deepEqual(S.outbox.map((e) => [e.op.uuid, e.op.patch.job, e.op.patch.entry_date]),
+    ids.map((id, i) => [id, `j${i + 1}`, '2025-03-04']));
+  assert.ok(S.outbox.every((e) => e.op.patch.kind === 'complete' && e.op.patch.worksheet === 'ws1'));
+  assert.equal(S.ver, verBefore + 1, 'the model moves once');
+  assert.deepEqual(heard, ['change']);
+  assert.deepEqual(core.tickAll('ws1', [], 'complete'), []);
+  assert.deepEqual(heard, ['change'], 'nothing to tick changes nothing');
+});
+
 test('payments are stored negative and rounded; adjustments keep their sign', () => {
   const { core, S } = company([]);
   const cases = [

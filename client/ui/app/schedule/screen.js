@@ -12,6 +12,7 @@ import { ensureWorkers, filterSelect } from './filter.js';
 import { currentSheets, doneCount, handinOf, outstanding } from './sheets.js';
 import { keepTabInView, tabsHTML } from './tabs.js';
 import { rowHTML } from './workerrow.js';
+import { ensurePaid, eodBarHTML, inEod } from '../ticking/index.js';
 
 const button = (act, label, { disabled = false, primary = false, title = '' } = {}) =>
   `<button type="button" class="btn small${primary ? ' primary' : ''}" data-act="${act}"${disabled ? ' disabled' : ''}${title ? ` title="${esc(title)}"` : ''}>${esc(label)}</button>`;
@@ -41,6 +42,7 @@ function adminTable(w, date) {
 function workerTable(w, date) {
   const locked = Boolean(handinOf(w));
   const perms = BL.myPerms();
+  if (perms.record_payments) ensurePaid(w.uuid, date);
   const rows = w.jobs.map((j) => rowHTML(w.uuid, j, date, locked, perms)).join('');
   return `<table class="sgrid worker"><thead><tr><th class="c-tick" scope="col"><span class="sr">${esc(T('Done'))}</span></th><th class="c-due" scope="col">${esc(T('Due'))}</th><th class="c-det" scope="col">${esc(T('Details'))}</th><th class="c-act" scope="col"><span class="sr">${esc(T('Actions'))}</span></th></tr></thead><tbody>${rows}</tbody></table>`;
 }
@@ -64,9 +66,9 @@ function workerFoot(w) {
 }
 
 function sheetPanel(w, date, admin, selN) {
-  const bar = admin
-    ? ''
-    : `<div class="daybar"><span>${esc(fmtWeekdayLong(new Date(`${date}T12:00:00`)))}</span> <b>${esc(T('{doneJobs} of {length} done', { doneJobs: doneCount(w, date), length: w.jobs.length }))}</b></div>`;
+  let bar = '';
+  if (admin && UI.eod === w.uuid) bar = eodBarHTML(w, date);
+  else if (!admin) bar = `<div class="daybar"><span>${esc(fmtWeekdayLong(new Date(`${date}T12:00:00`)))}</span> <b>${esc(T('{doneJobs} of {length} done', { doneJobs: doneCount(w, date), length: w.jobs.length }))}</b></div>`;
   const empty = admin ? T('No jobs on this worksheet yet. Use “Add jobs…”.') : T('Nothing on this worksheet.');
   const table = w.jobs.length ? (admin ? adminTable(w, date) : workerTable(w, date)) : `<p class="muted sheetempty">${esc(empty)}</p>`;
   return `<section id="sheetPanel" class="panel sheetpanel" aria-label="${esc(w.name)}">${bar}<div id="scSheetWrap" class="scroll">${table}</div>${admin ? adminFoot(w, date, selN) : workerFoot(w)}</section>`;
@@ -87,12 +89,13 @@ function outstandingLine(list, date) {
 
 export function renderWork(main) {
   const admin = isAdmin();
-  const date = workDate();
   const all = BL.worksheets();
   const ids = new Set(all.map((w) => w.uuid));
   for (const id of UI.selWs) if (!ids.has(id)) UI.selWs.delete(id);
   const list = currentSheets();
   const open = list.find((w) => w.uuid === UI.ws) ?? null;
+  inEod(open);
+  const date = workDate();
   const selN = list.filter((w) => UI.selWs.has(w.uuid)).length;
   if (admin) ensureWorkers();
 

@@ -1,0 +1,138 @@
+// The pop-over box: a small form placed beside the button that opened it, so
+// that whatever it was opened from stays open. One at a time; it lives outside
+// the main area, so the redraws that follow every sync leave it alone.
+
+import { esc } from '../esc.js';
+import { onModalClose } from '../modal.js';
+import { placeBox } from './place.js';
+
+let open = null; // { el, anchor, cleanup }
+
+// The button as the page has it now: a redraw may have replaced it with an
+// equal one (same action, same data).
+export function liveButton(el) {
+  if (el.isConnected) return el;
+  const attr = (name) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
+  const sel = Object.entries(el.dataset).map(([k, v]) => `[data-${attr(k)}="${CSS.escape(v)}"]`).join('');
+  return sel ? document.querySelector(sel) : null;
+}
+
+export const payPop = () => open?.el ?? null;
+
+export function closePop() {
+  if (!open) return;
+  const { el, anchor, cleanup } = open;
+  open = null;
+  cleanup();
+  const hadFocus = el.contains(document.activeElement);
+  el.remove();
+  if (hadFocus) liveButton(anchor)?.focus();
+}
+
+onModalClose(closePop);
+
+// A button gone from the page leaves the box where it was.
+function place(el, anchor, mayGoAbove, last) {
+  const r = liveButton(anchor)?.getBoundingClientRect() ?? last;
+  const view = { W: globalThis.innerWidth, H: globalThis.innerHeight };
+  const { top, left } = placeBox(r, view, { w: el.offsetWidth, h: el.offsetHeight }, { mayGoAbove });
+  el.style.top = `${top}px`;
+  el.style.left = `${left}px`;
+  return r;
+}
+
+const FOCUSABLE = 'input:not([disabled]), select:not([disabled]), textarea, button:not([disabled])';
+
+// Tab and Shift+Tab go round inside the box.
+function holdFocus(e, el) {
+  const items = [...el.querySelectorAll(FOCUSABLE)];
+  if (!items.length) return;
+  const first = items[0];
+  const last = items[items.length - 1];
+  if (e.shiftKey && document.activeElement === first) {
+    e.preventDefault();
+    last.focus();
+  } else if (!e.shiftKey && document.activeElement === last) {
+    e.preventDefault();
+    first.focus();
+  }
+}
+
+// Opens a box `width` units wide beside `anchor`. `buttons` are as a modal's:
+// { label, primary, run(el) }, where run answering true keeps the box open.
+// Enter in a field presses the primary button; Escape and a press outside the
+// box and its anchor close it. `focus` names the element that takes the focus
+// (with its text selected when `selectText`); otherwise the first box or
+// drop-down does. `onOpen` runs once the box is in the page.
+export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true, focus = null, selectText = false, onOpen = null }) {
+  closePop();
+  const el = document.createElement('div');
+  el.className = 'paypop';
+  el.setAttribute('role', 'dialog');
+  el.setAttribute('aria-labelledby', 'poptitle');
+  el.style.width = `${width}px`;
+  const buttonHtml = buttons
+    .map((b, i) => `<button type="button" class="btn small${b.primary ? ' primary' : ''}" data-pb="${i}">${esc(b.label)}</button>`)
+    .join('');
+  el.innerHTML = `<h2 id="poptitle" class="poptitle">${esc(title)}</h2>${body}
+<div class="popmsg" data-msg role="alert"></div><div class="popbtns">${buttonHtml}</div>`;
+  document.body.append(el);
+
+  const press = async (i) => {
+    const keep = buttons[i]?.run ? await buttons[i].run(el) : undefined;
+    if (keep !== true && open?.el === el) closePop();
+  };
+  el.addEventListener('click', (e) => {
+    const hit = e.target.closest('[data-pb]');
+    if (hit && el.contains(hit)) press(Number(hit.dataset.pb));
+  });
+  el.addEventListener('keydown', (e) => {
+    if (e.key === 'Tab') holdFocus(e, el);
+    if (e.key !== 'Enter' || e.isComposing) return;
+    const t = e.target;
+    if (t.tagName === 'BUTTON' || t.tagName === 'TEXTAREA' || t.tagName === 'A') return;
+    const i = buttons.findIndex((b) => b.primary);
+    if (i < 0) return;
+    e.preventDefault();
+    press(i);
+  });
+  // Escape is this box's alone: the key goes no further (no modal or drawer closes with it).
+  const onKey = (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    closePop();
+  };
+  const onPress = (e) => {
+    if (!el.contains(e.target) && !liveButton(anchor)?.contains(e.target)) closePop();
+  };
+  let rect = null;
+  const onResize = () => (rect = place(el, anchor, mayGoAbove, rect));
+  globalThis.addEventListener('keydown', onKey, true);
+  globalThis.addEventListener('resize', onResize);
+  // on the next turn, so the press that opened the box does not close it
+  const timer = setTimeout(() => document.addEventListener('pointerdown', onPress, true));
+  open = {
+    el,
+    anchor,
+    cleanup() {
+      clearTimeout(timer);
+      globalThis.removeEventListener('keydown', onKey, true);
+      globalThis.removeEventListener('resize', onResize);
+      document.removeEventListener('pointerdown', onPress, true);
+    },
+  };
+
+  onOpen?.(el);
+  onResize();
+  const target = (focus && el.querySelector(focus)) || el.querySelector('input, select, textarea');
+  target?.focus();
+  if (selectText) target?.select();
+  return el;
+}
+
+// The box's message line (a modal's when the form is a dialog).
+export function say(el, text) {
+  const line = el.querySelector('[data-msg]') ?? document.getElementById('mmsg');
+  if (line) line.textContent = text;
+}

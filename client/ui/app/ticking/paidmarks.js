@@ -1,0 +1,31 @@
+// Which jobs on a worker's worksheet already have a payment that day: asked
+// of the server once per worksheet and date in each run, never an amount.
+
+import { UI } from '../state.js';
+
+const asked = new Set();
+
+const paidKey = (ws, date) => `${ws}|${date}`;
+
+// Marks a job paid at once, before its payment is even queued.
+export function markPaid(ws, date, job) {
+  const key = paidKey(ws, date);
+  if (!UI.paid.has(key)) UI.paid.set(key, new Set());
+  UI.paid.get(key).add(job);
+}
+
+const offline = () => globalThis.navigator?.onLine === false || BL.S.online === false;
+
+export function ensurePaid(ws, date) {
+  const key = paidKey(ws, date);
+  if (!ws || asked.has(key) || offline()) return;
+  asked.add(key);
+  Promise.resolve()
+    .then(() => BL.owed(ws, date))
+    .then((answer) => {
+      // marks made here while the server was asked stay: it may not have the payment yet
+      for (const [job, paid] of Object.entries(answer?.paid ?? {})) if (paid) markPaid(ws, date, job);
+      globalThis.render(true);
+    })
+    .catch(() => asked.delete(key));
+}
