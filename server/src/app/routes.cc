@@ -2,6 +2,7 @@
 
 #include "app/system_routes.h"
 #include "auth/routes.h"
+#include "hosting/legal_pages.h"
 #include "money/routes.h"
 #include "people/routes.h"
 #include "sync/routes.h"
@@ -14,6 +15,7 @@ void register_all_routes(http::Router& router, Services& services) {
   people::register_routes(router, services);
   sync::register_routes(router, services);
   money::register_routes(router, services);
+  hosting::register_legal_pages(router, services.config.data_dir);
 }
 
 }  // namespace rezevo::app

@@ -14,11 +14,13 @@
 #include "app/services.h"
 #include "hosting/static_files.h"
 #include "http/access_log.h"
+#include "http/body_limit.h"
 #include "http/cors.h"
 #include "http/errors.h"
 #include "http/router.h"
 #include "mail/dispatcher.h"
 #include "mail/mailer.h"
+#include "net/guarded_server.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -37,9 +39,15 @@ constexpr std::size_t kKeepAliveRequests = 1000;
 constexpr time_t kKeepAliveIdleSeconds = 5;
 
 std::unique_ptr<httplib::Server> make_server(const config::Config& c) {
-  std::unique_ptr<httplib::Server> server =
-      c.tls_cert ? std::make_unique<httplib::SSLServer>(c.tls_cert->c_str(), c.tls_key->c_str())
-                 : std::make_unique<httplib::Server>();
+  net::GuardLimits limits;
+  limits.connections_per_client = static_cast<std::size_t>(c.connections_per_client);
+  limits.header_time = std::chrono::seconds(c.request_seconds);
+  limits.uncapped_addresses = c.trusted_proxies;
+  std::unique_ptr<httplib::Server> server;
+  if (c.tls_cert)
+    server = std::make_unique<httplib::SSLServer>(c.tls_cert->c_str(), c.tls_key->c_str());
+  else
+    server = std::make_unique<net::GuardedServer>(std::move(limits));
   // The library's default, SO_REUSEPORT, would let a second server start on a port this one
   // holds and silently take half its requests. SO_REUSEADDR still allows a quick restart.
   server->set_socket_options([](socket_t sock) {
@@ -57,6 +65,8 @@ const char* status_sentence(int status) {
       return "not found";
     case 405:
       return "method not allowed";
+    case 411:
+      return "a request body needs a Content-Length";
     case 413:
       return "the request body is too large";
     case 414:
@@ -139,6 +149,17 @@ int serve(config::Config config) {
   server->Post(".*", httplib::Server::Handler(handle));
   server->Patch(".*", httplib::Server::Handler(handle));
 
+  // A body is judged by its announced length before any of it is read.
+  server->set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (const auto refusal = http::judge_body(req, router)) {
+      net::GuardedServer::close_after_answer();
+      cors.grant(req, res);
+      http::write_refusal(res, refusal->status, refusal->sentence);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    net::GuardedServer::allow_body(http::announced_length(req));
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   // Answers httplib makes itself (oversized or unreadable requests) get the
   // same JSON refusal shape as the routes' own.
   server->set_error_handler([&cors](const httplib::Request& req, httplib::Response& res) {

@@ -3,12 +3,29 @@
 #include <sodium.h>
 
 #include <array>
+#include <semaphore>
 #include <stdexcept>
 
 namespace rezevo::auth {
 
+namespace {
+// Each hash takes about 64 MiB for a fraction of a second; a burst of
+// requests waits here instead of taking the memory all at once.
+constexpr std::ptrdiff_t kHashesAtOnce = 2;
+std::counting_semaphore<kHashesAtOnce> hash_slots(kHashesAtOnce);
+
+class HashSlot {
+ public:
+  HashSlot() { hash_slots.acquire(); }
+  ~HashSlot() { hash_slots.release(); }
+  HashSlot(const HashSlot&) = delete;
+  HashSlot& operator=(const HashSlot&) = delete;
+};
+}  // namespace
+
 std::string hash_password(const std::string& password) {
   std::array<char, crypto_pwhash_STRBYTES> out{};
+  const HashSlot slot;
   if (crypto_pwhash_str(out.data(), password.data(), password.size(),
                         crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
@@ -17,6 +34,7 @@ std::string hash_password(const std::string& password) {
 }
 
 bool verify_password(const std::string& hash, const std::string& password) {
+  const HashSlot slot;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

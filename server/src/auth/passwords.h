@@ -1,6 +1,7 @@
 // Password hashing with Argon2id (libsodium, the "interactive" cost: about
 // 64 MiB and a fraction of a second per hash). Only the encoded hash is
-// stored; it carries its own salt and parameters.
+// stored; it carries its own salt and parameters. At most two hashes run at
+// once, so memory stays bounded however many requests arrive together.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 namespace rezevo::auth {
 
 inline constexpr std::size_t kMinPasswordLength = 10;
-// Longer inputs only cost hashing time; no one types more.
+// In bytes: longer inputs only cost hashing time; no one types more.
 inline constexpr std::size_t kMaxPasswordLength = 1024;
 
 std::string hash_password(const std::string& password);

@@ -8,6 +8,7 @@
 #include "auth/signup.h"
 #include "auth/throttle.h"
 #include "auth/tokens.h"
+#include "http/client_address.h"
 #include "http/errors.h"
 #include "http/json_body.h"
 #include "http/messages.h"
@@ -25,14 +26,19 @@ using store::Membership;
 // resend and reset requests cannot be used to flood someone's inbox.
 constexpr int kLinksPerHour = 5;
 constexpr std::size_t kMaxDeviceName = 60;
+// Reset links that were not good, per client and hour; a person makes one or two.
+constexpr int kBadResetsPerHour = 20;
+// New companies per client address per hour, and sign-ups naming one address
+// per day: each sends a mail to an address the sender chooses.
+constexpr int kSignupsPerClientHour = 10;
+constexpr int kSignupsPerAddressDay = 5;
+constexpr const char* kTooManySignups = "too many sign-ups from here; try again later";
 
-// Cut to at most `max` bytes without splitting a UTF-8 sequence.
-std::string cut_utf8(std::string text, std::size_t max) {
-  if (text.size() <= max) return text;
-  std::size_t end = max;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return text;
+void limit_signups(store::AccountStore& accounts, const std::string& client,
+                   const std::string& email) {
+  take_attempt(accounts, "signup-client:" + client, kSignupsPerClientHour, 3600, kTooManySignups);
+  take_attempt(accounts, "signup-email:" + email, kSignupsPerAddressDay, 24 * 3600,
+               kTooManySignups);
 }
 
 json session_answer(const std::string& token, const Membership& m, const std::string& user_id) {
@@ -43,7 +49,8 @@ std::string start_session(store::AccountStore& accounts, const std::string& user
                           const std::string& company_id, const std::string& device_name) {
   const auto token = new_token();
   accounts.create_session({token_hash(token), user_id, company_id,
-                           cut_utf8(util::trim(device_name), kMaxDeviceName), util::now_seconds()});
+                           util::cut_chars(util::trim(device_name), kMaxDeviceName),
+                           util::now_seconds()});
   return token;
 }
 
@@ -128,7 +135,10 @@ void register_routes(http::Router& router, app::Services& services) {
 
                std::optional<std::string> link_base;
                if (config.mail_enabled()) link_base = config.public_url;
-               const auto created = create_company(accounts, form, link_base);
+               const auto client = http::client_address(req.raw, config.trusted_proxies);
+               const auto created = create_company(accounts, form, link_base, [&] {
+                 limit_signups(accounts, client, util::normalize_email(form.email));
+               });
                if (link_base) {
                  services.mail_queued();
                  http::write_json(res, {{"verify_required", true}, {"email", created.email}}, 201);
@@ -149,13 +159,11 @@ void register_routes(http::Router& router, app::Services& services) {
     body.finish();
 
     Throttle throttle(accounts);
-    throttle.check(email, req.raw.remote_addr);
+    throttle.begin(email);
     const auto login = accounts.find_login(email);
     if (!login) verify_against_nothing(password);
-    if (!login || !verify_password(login->password_hash, password)) {
-      throttle.failed(email, req.raw.remote_addr);
-      throw http::HttpError(401, http::msg::kWrongLogin);
-    }
+    if (!login || !verify_password(login->password_hash, password))
+      throttle.failed(http::client_address(req.raw, config.trusted_proxies));
     throttle.succeeded(email);
     if (!login->email_verified) throw http::HttpError(403, http::msg::kConfirmEmailFirst);
 
@@ -244,6 +252,16 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto password = body.text("new_password");
     body.finish();
     check_password_length(password, "new_password");
+    // The token is checked before the slow hash, and bad tokens are counted per client.
+    const auto key = "reset-client:" + http::client_address(req.raw, config.trusted_proxies);
+    const auto now = util::now_seconds();
+    if (accounts.count_failures(key, now - 3600) >= kBadResetsPerHour)
+      throw http::HttpError(429, http::msg::kTooManyAttempts);
+    if (const auto state = accounts.check_reset_token(token_hash(token), now);
+        state != store::RedeemOutcome::redeemed) {
+      accounts.record_failure(key, now, now - kAttemptMemorySeconds);
+      refuse_link(state);
+    }
     refuse_link(accounts.redeem_reset_token(token_hash(token), hash_password(password),
                                             util::now_seconds()));
     http::write_json(res, {{"ok", true}});

@@ -15,8 +15,19 @@ namespace {
 constexpr std::size_t kMaxNameLength = 200;
 
 void check_name_length(const std::string& value, const std::string& field) {
-  if (value.size() > kMaxNameLength)
+  if (util::char_count(value) > kMaxNameLength)
     throw http::HttpError(422, {{{"body", field}, "at most 200 characters"}});
+}
+
+void refuse_taken(store::CreateCompanyOutcome outcome) {
+  switch (outcome) {
+    case store::CreateCompanyOutcome::name_taken:
+      throw http::HttpError(409, http::msg::kCompanyNameTaken);
+    case store::CreateCompanyOutcome::email_taken:
+      throw http::HttpError(409, http::msg::kAccountExists);
+    case store::CreateCompanyOutcome::created:
+      return;
+  }
 }
 }  // namespace
 
@@ -27,14 +38,15 @@ std::string checked_email(const std::string& email) {
 }
 
 void check_password_length(const std::string& password, const std::string& field) {
-  if (password.size() < kMinPasswordLength)
+  if (util::char_count(password) < kMinPasswordLength)
     throw http::HttpError(422, {{{"body", field}, "the password must be at least 10 characters"}});
   if (password.size() > kMaxPasswordLength)
     throw http::HttpError(422, {{{"body", field}, "the password is too long"}});
 }
 
 SignupResult create_company(store::AccountStore& accounts, const SignupForm& form,
-                            const std::optional<std::string>& public_url) {
+                            const std::optional<std::string>& public_url,
+                            const std::function<void()>& admit) {
   const auto company_name = util::trim(form.company_name);
   if (company_name.empty()) throw http::HttpError(400, http::msg::kCompanyNameNeeded);
   check_name_length(company_name, "company_name");
@@ -43,6 +55,8 @@ SignupResult create_company(store::AccountStore& accounts, const SignupForm& for
   if (name.empty()) throw http::HttpError(422, {{{"body", "name"}, "field required"}});
   check_name_length(name, "name");
   check_password_length(form.password, "password");
+  refuse_taken(accounts.company_free(util::name_key(company_name), email));
+  if (admit) admit();
 
   const auto now = util::now_seconds();
   const store::NewCompany company{util::new_uuid(), company_name, util::name_key(company_name),
@@ -57,14 +71,8 @@ SignupResult create_company(store::AccountStore& accounts, const SignupForm& for
                                    now, now + kVerifyLinkSeconds};
     mail = verify_mail(*public_url, {email, name, company_name}, secret);
   }
-  switch (accounts.create_company(company, admin, token, mail)) {
-    case store::CreateCompanyOutcome::name_taken:
-      throw http::HttpError(409, http::msg::kCompanyNameTaken);
-    case store::CreateCompanyOutcome::email_taken:
-      throw http::HttpError(409, http::msg::kAccountExists);
-    case store::CreateCompanyOutcome::created:
-      break;
-  }
+  // Checked again as it is written: another sign-up may have taken them meanwhile.
+  refuse_taken(accounts.create_company(company, admin, token, mail));
   return {company.id, admin.id, email};
 }
 

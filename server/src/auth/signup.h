@@ -4,6 +4,7 @@
 // admin must confirm the address through an e-mailed link first.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,9 +26,12 @@ struct SignupResult {
 };
 
 // `public_url` set: queue the confirmation e-mail and leave the address
-// unconfirmed; unset: the address counts as confirmed.
+// unconfirmed; unset: the address counts as confirmed. Every check, the free
+// name and address included, comes before the slow password hash; `admit`
+// (when given) runs after the checks and may refuse by throwing.
 SignupResult create_company(store::AccountStore& accounts, const SignupForm& form,
-                            const std::optional<std::string>& public_url);
+                            const std::optional<std::string>& public_url,
+                            const std::function<void()>& admit = {});
 
 // Refusals shared with the people routes: 400 "invalid email", and the
 // password length as a field error on `field`.

@@ -15,18 +15,25 @@ std::string client_key(const std::string& client) {
 }
 }  // namespace
 
-void Throttle::check(const std::string& email, const std::string& client) {
-  const auto since = util::now_seconds() - policy_.window_seconds;
-  if (accounts_.count_failures(address_key(email), since) >= policy_.per_address ||
-      accounts_.count_failures(client_key(client), since) >= policy_.per_client)
-    throw http::HttpError(429, http::msg::kTooManyAttempts);
+void take_attempt(store::AccountStore& accounts, const std::string& key, int limit,
+                  std::int64_t window_seconds, const char* sentence) {
+  const auto now = util::now_seconds();
+  if (!accounts.take_attempt(key, now, now - window_seconds, limit, now - kAttemptMemorySeconds))
+    throw http::HttpError(429, sentence);
 }
 
-void Throttle::failed(const std::string& email, const std::string& client) {
+void Throttle::begin(const std::string& email) {
+  take_attempt(accounts_, address_key(email), policy_.per_address, policy_.window_seconds,
+               http::msg::kTooManyAttempts);
+}
+
+void Throttle::failed(const std::string& client) {
   const auto now = util::now_seconds();
-  const auto forget = now - policy_.window_seconds;
-  accounts_.record_failure(address_key(email), now, forget);
-  accounts_.record_failure(client_key(client), now, forget);
+  const auto key = client_key(client);
+  accounts_.record_failure(key, now, now - kAttemptMemorySeconds);
+  if (accounts_.count_failures(key, now - policy_.window_seconds) > policy_.per_client)
+    throw http::HttpError(429, http::msg::kTooManyAttempts);
+  throw http::HttpError(401, http::msg::kWrongLogin);
 }
 
 void Throttle::succeeded(const std::string& email) {

@@ -28,7 +28,10 @@ constexpr Flag kFlags[] = {
     {"client-dir", "REZEVO_CLIENT_DIR"},
     {"tls-cert", "REZEVO_TLS_CERT"},
     {"tls-key", "REZEVO_TLS_KEY"},
+    {"trusted-proxy", "REZEVO_TRUSTED_PROXY", true},
     {"threads", "REZEVO_THREADS"},
+    {"connections-per-client", "REZEVO_CONNECTIONS_PER_CLIENT"},
+    {"request-seconds", "REZEVO_REQUEST_SECONDS"},
 };
 
 const Flag* find_flag(std::string_view name) {
@@ -189,8 +192,15 @@ Config parse(const std::vector<std::string>& args, const Getenv& getenv) {
       c.tls_cert = value;
     else if (name == "tls-key")
       c.tls_key = value;
-    else if (name == "threads")
-      c.threads = parse_int(value, 1, 256, name);
+    else if (name == "trusted-proxy") {
+      c.trusted_proxies.clear();
+      for (const auto& p : v) c.trusted_proxies.push_back(util::trim(p));
+    } else if (name == "threads")
+      c.threads = parse_int(value, 1, 1024, name);
+    else if (name == "connections-per-client")
+      c.connections_per_client = parse_int(value, 1, 1024, name);
+    else if (name == "request-seconds")
+      c.request_seconds = parse_int(value, 1, 600, name);
   }
 
   if (c.mail_dir && c.smtp_url) throw ConfigError("--mail-dir and --smtp exclude each other");
@@ -237,11 +247,31 @@ Options (each also read from the environment variable shown; a flag wins):
   --tls-cert FILE        serve HTTPS with this certificate chain (PEM)
                                                                    REZEVO_TLS_CERT
   --tls-key FILE         ... and this private key (PEM)            REZEVO_TLS_KEY
-  --threads N            worker threads (default 8)                REZEVO_THREADS
+  --trusted-proxy ADDR   the IP address of a reverse proxy in front of this
+                         server; repeatable (environment: comma-separated).
+                         Only its X-Forwarded-For names the client whose
+                         sign-in attempts and connections are counted.
+                                                                   REZEVO_TRUSTED_PROXY
+  --threads N            connections served at once (default 128)  REZEVO_THREADS
+  --connections-per-client N
+                         connections one client address may hold at once
+                         (default 24: an office behind one address has
+                         several browsers; a --trusted-proxy is not
+                         limited)
+                                                                   REZEVO_CONNECTIONS_PER_CLIENT
+  --request-seconds N    time for a request's headers to arrive (default 10;
+                         its body gets more by its length)         REZEVO_REQUEST_SECONDS
   --help                 show this text
 
 Without --mail-dir or --smtp the server sends no e-mail: new accounts need no
 confirmation and passwords are reset with the reset-password command.
+
+The pages /terms and /privacy show the files terms.html and privacy.html of
+the data directory; until they exist, a page says they are not published yet.
+
+Each client address may hold a few connections at once, and each request
+must arrive whole in its time, so slow clients cannot hold the server for
+everyone else (plain HTTP; put a TLS proxy in front for the same with TLS).
 
 Commands:
   create-company --name NAME --admin-name NAME --email EMAIL [--password-stdin]

@@ -33,7 +33,10 @@ struct Config {
   std::optional<std::string> client_dir;
   std::optional<std::string> tls_cert;
   std::optional<std::string> tls_key;
-  int threads = 8;
+  std::vector<std::string> trusted_proxies;  // whose X-Forwarded-For names the client
+  int threads = 128;
+  int connections_per_client = 24;  // connections one client address may hold at once
+  int request_seconds = 10;         // for a request's headers to arrive (its body gets more)
   bool help = false;
   std::vector<std::string> command;  // subcommand and its arguments, if any
 

@@ -1,15 +1,32 @@
 #include "http/json_body.h"
 
+#include "http/json_text.h"
+#include "util/text.h"
+
 namespace rezevo::http {
+
+bool JsonBody::is_json_type(const std::string& content_type) {
+  const auto media = util::ascii_lower(util::trim(content_type.substr(0, content_type.find(';'))));
+  return media == "application/json";
+}
 
 JsonBody::JsonBody(const httplib::Request& req) {
   if (req.body.empty()) {
     json_ = nlohmann::json::object();
     return;
   }
+  if (!is_json_type(req.get_header_value("Content-Type")))
+    throw HttpError(415, "the request body must be sent as application/json");
+  if (json_depth(req.body) > kMaxJsonDepth)
+    throw HttpError(400, "the request body is nested too deeply");
   json_ = nlohmann::json::parse(req.body, nullptr, false);
   if (json_.is_discarded()) throw HttpError(400, "the request body is not valid JSON");
   if (!json_.is_object()) throw HttpError(400, "the request body must be a JSON object");
+}
+
+const nlohmann::json* JsonBody::given(const std::string& field) const {
+  const auto it = json_.find(field);
+  return it == json_.end() ? nullptr : &*it;
 }
 
 const nlohmann::json* JsonBody::find(const std::string& field) const {

@@ -1,5 +1,7 @@
-// Reading a JSON request body field by field. Malformed JSON or a body that
-// is not an object is refused at once (400); wrong types and missing
+// Reading a JSON request body field by field. A body sent as anything but
+// application/json is refused (415), so that a browser must ask before any
+// other site's page can send one; malformed JSON, JSON nested too deeply or
+// a body that is not an object is refused at once (400); wrong types and missing
 // required fields are collected and refused together by finish() (422,
 // {"detail": [{"loc": ["body", field], "msg": ...}]}).
 //
@@ -25,6 +27,9 @@ class JsonBody {
   // An empty body reads as {}.
   explicit JsonBody(const httplib::Request& req);
 
+  // True when the Content-Type names JSON (parameters such as charset allowed).
+  static bool is_json_type(const std::string& content_type);
+
   // Required text; "" after recording an error when missing or not text.
   std::string text(const std::string& field);
   std::optional<std::string> optional_text(const std::string& field);
@@ -33,8 +38,11 @@ class JsonBody {
   // Records a field error of the caller's own (e.g. a length rule).
   void reject(const std::string& field, const std::string& message);
   bool has(const std::string& field) const;
-  // The field's raw value (lists, numbers), or null when missing.
+  // The field's raw value (lists, numbers), or none when missing or null.
   const nlohmann::json* value(const std::string& field) const { return find(field); }
+  // The field's value as sent, null included (null asks to clear a field);
+  // none only when the field is missing.
+  const nlohmann::json* given(const std::string& field) const;
 
   // Throws HttpError 422 with every recorded error.
   void finish() const;

@@ -1,5 +1,6 @@
 #include "http/router.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "http/errors.h"
@@ -29,7 +30,11 @@ void Router::add(const std::string& method, const std::string& pattern, Handler 
 
 bool Router::owns(const std::string& path) const {
   const auto segments = split_path(path);
-  return !segments.empty() && first_segments_.contains(segments.front());
+  if (segments.empty()) return false;
+  const auto& first = segments.front();
+  return first_segments_.contains(first) ||
+         std::find(std::begin(kApiSegments), std::end(kApiSegments), first) !=
+             std::end(kApiSegments);
 }
 
 bool Router::match(const Route& route, const std::vector<std::string>& path,
@@ -46,6 +51,14 @@ bool Router::match(const Route& route, const std::vector<std::string>& path,
   return true;
 }
 
+std::size_t Router::body_limit(const std::string& method, const std::string& path) const {
+  const auto segments = split_path(path);
+  std::map<std::string, std::string> params;
+  for (const auto& route : routes_)
+    if (route.method == method && match(route, segments, params)) return route.max_body;
+  return kDefaultMaxBody;
+}
+
 bool Router::handle(const httplib::Request& req, httplib::Response& res) const {
   const auto path = split_path(req.path);
   const auto method = req.method == "HEAD" ? std::string("GET") : req.method;
@@ -58,7 +71,6 @@ bool Router::handle(const httplib::Request& req, httplib::Response& res) const {
       continue;
     }
     try {
-      if (req.body.size() > route.max_body) throw HttpError(413, "the request body is too large");
       route.handler(Request{req, std::move(params)}, res);
     } catch (const HttpError& e) {
       write_refusal(res, e.status(), e.detail());

@@ -1,7 +1,8 @@
 // Routes of the HTTP API. Each area registers its routes in its own
 // routes.cc; the router matches method and path ("/users/{id}"), answers
 // 404 for an unknown path and 405 for a known path with another method,
-// enforces the route's body limit (413) and turns what a handler throws
+// gives each route's body limit (judged before the body is read, see
+// body_limit.h) and turns what a handler throws
 // into the JSON refusal: HttpError as given, StoreError as 503
 // "database unavailable", anything else as 500, so no request can take the
 // process down.
@@ -29,14 +30,25 @@ using Handler = std::function<void(const Request&, httplib::Response&)>;
 
 inline constexpr std::size_t kDefaultMaxBody = 1 << 20;
 
+// First path segments of the API, also those whose routes this server may not
+// serve (backups, the update feed): an unknown path under them answers 404 JSON,
+// never the web client's page, which a program would misread as an answer.
+inline constexpr const char* kApiSegments[] = {
+    "auth",   "me",    "sync",    "balances", "customers",       "worksheets", "history",
+    "config", "users", "company", "print",    "payment-methods", "updates",    "healthz"};
+
 class Router {
  public:
   void add(const std::string& method, const std::string& pattern, Handler handler,
            std::size_t max_body = kDefaultMaxBody);
 
-  // True when the path's first segment belongs to the API, so it never
-  // falls through to the hosted web client.
+  // True when the path's first segment belongs to the API (a route's, or one
+  // of kApiSegments), so it never falls through to the hosted web client.
   bool owns(const std::string& path) const;
+
+  // The largest body the route of this method and path takes
+  // (kDefaultMaxBody when no route matches).
+  std::size_t body_limit(const std::string& method, const std::string& path) const;
 
   // Answers the request when a route's path matches; false otherwise
   // (nothing written).

@@ -53,12 +53,13 @@ LedgerOpResult apply_ledger_op(store::RecordTx& tx, const sync::Actor& actor,
   if (!actor.is_admin()) return refused(Refusal::forbidden(sync::msg::kStaffOnlyTicks));
   auto& ledger = tx.ledger();
   const auto stored = ledger.get(uuid);
+  // Only visits come this way; payments and adjustments are changed or removed through the
+  // history requests, which keep an audit and can undo.
+  if (stored && stored->kind != "charge") return refused(Refusal::forbidden(msg::kCannotEditKind));
   if (is_delete) {
     ledger.remove(uuid);
     return {std::nullopt, kRowVersion};
   }
-  // Only visits come this way; payments and adjustments are corrected through the history.
-  if (stored && stored->kind != "charge") return refused(Refusal::forbidden(msg::kCannotEditKind));
   if (auto fault = sync::check_patch(*sync::find_entity("ledger_entry"), patch))
     return refused(Refusal::invalid(*fault));
   const json before = stored ? record_of(*stored) : json();

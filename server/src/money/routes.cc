@@ -11,6 +11,7 @@
 #include "money/messages.h"
 #include "sync/civil_date.h"
 #include "sync/entities.h"
+#include "sync/json_fields.h"
 
 namespace rezevo::money {
 namespace {
@@ -50,12 +51,13 @@ HistoryChange read_change(const http::JsonBody& body) {
     change.date = date->get<std::string>();
   }
   if (const json* amount = body.value("amount_pence"); amount && !amount->is_null()) {
-    if (!amount->is_number_integer() || amount->get<std::int64_t>() > sync::kMaxPence)
-      throw http::HttpError(422, msg::kInvalidAmount);
-    if (amount->get<std::int64_t>() <= 0) throw http::HttpError(422, msg::kAmountAboveZero);
-    change.amount_pence = amount->get<std::int64_t>();
+    const auto pence = sync::whole_number(*amount);
+    if (!pence || *pence > sync::kMaxPence) throw http::HttpError(422, msg::kInvalidAmount);
+    if (*pence <= 0) throw http::HttpError(422, msg::kAmountAboveZero);
+    change.amount_pence = *pence;
   }
-  if (const json* method = body.value("payment_method")) {
+  // null asks for "not recorded", so it is read apart from a missing field.
+  if (const json* method = body.given("payment_method")) {
     if (!method->is_null() && !method->is_string())
       throw http::HttpError(404, msg::kUnknownPaymentMethod);
     change.method_given = true;

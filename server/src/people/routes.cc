@@ -60,10 +60,10 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto password = body.optional_text("password").value_or("");
     const auto role = body.optional_text("role").value_or("");
     if (name.empty()) body.reject("name", "field required");
-    if (name.size() > 200) body.reject("name", "at most 200 characters");
+    if (util::char_count(name) > 200) body.reject("name", "at most 200 characters");
     body.finish();
     const auto address = auth::checked_email(email);
-    if (password.size() < auth::kMinPasswordLength)
+    if (util::char_count(password) < auth::kMinPasswordLength)
       throw http::HttpError(400, http::msg::kTemporaryPasswordRequired);
     auth::check_password_length(password, "password");
     checked_role(role);

@@ -89,6 +89,11 @@ class AccountStore {
                                               const std::optional<NewAccountToken>& token,
                                               const std::optional<OutgoingMail>& mail) = 0;
 
+  // What create_company would answer now, without writing anything, so that
+  // a taken name or address is refused before a password is hashed.
+  virtual CreateCompanyOutcome company_free(const std::string& name_key,
+                                            const std::string& email) = 0;
+
   virtual std::optional<Login> find_login(const std::string& email) = 0;
   virtual std::vector<Membership> memberships(const std::string& user_id) = 0;
   virtual std::optional<std::string> company_name(const std::string& company_id) = 0;
@@ -108,6 +113,9 @@ class AccountStore {
                            int max_per_hour) = 0;
   // Marks the address confirmed.
   virtual RedeemOutcome redeem_verify_token(const std::string& token_hash, std::int64_t now) = 0;
+  // What redeeming the reset token would answer now (redeemed: it is good),
+  // without using it.
+  virtual RedeemOutcome check_reset_token(const std::string& token_hash, std::int64_t now) = 0;
   // Sets the password, confirms the address (the link proved it) and ends
   // every session of the login.
   virtual RedeemOutcome redeem_reset_token(const std::string& token_hash,
@@ -117,10 +125,17 @@ class AccountStore {
   virtual bool set_password(const std::string& email, const std::string& password_hash,
                             std::int64_t now) = 0;
 
-  // Failed sign-ins, by throttle key ("email:...", "client:...").
+  // Attempts counted against a limit, by key ("email:...", "client:...",
+  // "signup-client:..."); recording one forgets every attempt of any key
+  // made at or before `forget_before`.
   virtual int count_failures(const std::string& key, std::int64_t since) = 0;
   virtual void record_failure(const std::string& key, std::int64_t at,
                               std::int64_t forget_before) = 0;
+  // Records an attempt unless `limit` attempts of the key were made after
+  // `since`, as one step, so parallel attempts cannot all slip under the
+  // limit; returns whether it recorded it.
+  virtual bool take_attempt(const std::string& key, std::int64_t at, std::int64_t since, int limit,
+                            std::int64_t forget_before) = 0;
   virtual void clear_failures(const std::string& key) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "sync/civil_date.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rezevo::sync {
@@ -77,7 +78,7 @@ std::string format_date(CivilDate date) {
 }
 
 CivilDate add_weeks(CivilDate date, std::int64_t weeks) {
-  return CivilDate{date.days + weeks * 7};
+  return std::clamp(CivilDate{date.days + weeks * 7}, kFirstDate, kLastDate);
 }
 
 bool is_date_time(std::string_view text) {

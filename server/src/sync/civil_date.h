@@ -27,7 +27,12 @@ std::string format_date(CivilDate date);
 
 CivilDate from_ymd(int year, unsigned month, unsigned day);
 
-// The date `weeks` times seven calendar days on (or back, when negative).
+// The range of dates written with a four-digit year, the only ones the records can hold.
+inline constexpr CivilDate kFirstDate{-719528};  // 0000-01-01
+inline constexpr CivilDate kLastDate{2932896};   // 9999-12-31
+
+// The date `weeks` times seven calendar days on (or back, when negative), kept inside
+// kFirstDate..kLastDate: a job due in 9999 every five years stays due on its last day.
 CivilDate add_weeks(CivilDate date, std::int64_t weeks);
 
 // True for a date-time written YYYY-MM-DDTHH:MM:SS, optionally followed by fractional seconds

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "sync/civil_date.h"
+#include "sync/json_fields.h"
+#include "util/text.h"
 
 namespace rezevo::sync {
 namespace {
@@ -149,7 +151,7 @@ std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& 
   const std::string name(f.name);
   switch (f.kind) {
     case K::kText:
-      if (!v.is_string() || v.get_ref<const std::string&>().size() > f.max_length)
+      if (!v.is_string() || util::char_count(v.get_ref<const std::string&>()) > f.max_length)
         return name + " must be text of at most " + std::to_string(f.max_length) + " characters";
       return std::nullopt;
     case K::kRef:
@@ -159,11 +161,13 @@ std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& 
     case K::kUser:
       if (!is_user_id(v)) return name + " must be the id of a person";
       return std::nullopt;
-    case K::kInteger:
-      if (!v.is_number_integer() || v.get<std::int64_t>() < f.min || v.get<std::int64_t>() > f.max)
+    case K::kInteger: {
+      const auto n = whole_number(v);
+      if (!n || *n < f.min || *n > f.max)
         return name + " must be a whole number from " + std::to_string(f.min) + " to " +
                std::to_string(f.max);
       return std::nullopt;
+    }
     case K::kNumber:
       if (!v.is_number() || !std::isfinite(v.get<double>())) return name + " must be a number";
       return std::nullopt;
@@ -183,9 +187,9 @@ std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& 
       if (!v.is_array()) return fault;
       std::int64_t last = 0;
       for (const auto& d : v) {
-        if (!d.is_number_integer() || d.get<std::int64_t>() <= last || d.get<std::int64_t>() > 7)
-          return fault;
-        last = d.get<std::int64_t>();
+        const auto day = whole_number(d);
+        if (!day || *day <= last || *day > 7) return fault;
+        last = *day;
       }
       return std::nullopt;
     }
@@ -201,7 +205,7 @@ std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& 
 
 // A value kept in an open entity: anything but a deep structure.
 bool is_plain_value(const nlohmann::json& v) {
-  if (v.is_string()) return v.get_ref<const std::string&>().size() <= 5000;
+  if (v.is_string()) return util::char_count(v.get_ref<const std::string&>()) <= 5000;
   if (v.is_array()) {
     for (const auto& item : v)
       if (!item.is_primitive()) return false;
@@ -239,7 +243,7 @@ bool is_record_id(std::string_view id) {
 }
 
 bool is_user_id(const nlohmann::json& value) {
-  if (value.is_number_integer()) return value.get<std::int64_t>() > 0;
+  if (value.is_number_integer()) return whole_number(value).value_or(0) > 0;
   return value.is_string() && is_record_id(value.get_ref<const std::string&>());
 }
 

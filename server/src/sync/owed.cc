@@ -42,8 +42,16 @@ nlohmann::json worksheet_owed(store::RecordTx& tx, const std::string& worksheet_
     if (actor.is_admin() || !bool_field(job->data, "hide_price")) jobs[*job_id] = balance;
     if (const auto customer = text_field(job->data, "customer")) customers.insert(*customer);
   }
+  // The carried-over ledger's newest payment with a method, as /balances gives it; a
+  // synced payment of the same day or later is newer.
+  std::map<std::string, store::DatedMethod> carried_methods;
+  for (const auto& c : tx.ledger().customer_totals())
+    if (c.last_method && customers.contains(c.customer))
+      carried_methods.emplace(c.customer, *c.last_method);
   for (const auto& customer : customers) {
     std::optional<LastMethod> last;
+    if (const auto it = carried_methods.find(customer); it != carried_methods.end())
+      last = LastMethod{it->second.date, -1, it->second.method};
     for (const auto& e : tx.find("event", store::RefField::customer, customer)) {
       const auto method = text_field(e.data, "payment_method");
       if (text_field(e.data, "kind") != "payment" || !method) continue;

@@ -9,6 +9,7 @@
 #include "sync/json_fields.h"
 #include "sync/messages.h"
 #include "sync/patch.h"
+#include "sync/push_shape.h"
 #include "sync/record_rules.h"
 #include "sync/staff_rules.h"
 #include "sync/tick_effects.h"
@@ -42,25 +43,21 @@ class PushContext {
   PushContext(store::RecordTx& tx, const Actor& actor) : tx_(tx), actor_(actor) {}
 
   Outcome apply(const json& op) {
-    const std::string entity_name = op.value("entity", "");
-    const std::string uuid = op.value("uuid", "");
-    const std::string kind = op.value("op", "");
+    const auto shape = read_change(op);
+    if (!shape.fault.empty()) return refused(Refusal::invalid(shape.fault));
+    const std::string& entity_name = shape.entity;
+    const std::string& uuid = shape.uuid;
     const EntityDef* entity = find_entity(entity_name);
-    if (!entity) return refused(Refusal::invalid("unknown entity: " + entity_name));
-    if (!is_record_id(uuid)) return refused(Refusal::invalid("uuid must be a record id"));
-    if (kind != "upsert" && kind != "delete")
-      return refused(Refusal::invalid("op must be \"upsert\" or \"delete\""));
+    const json& patch = *shape.patch;
     if (entity_name == "ledger_entry") {
-      const auto r = money::apply_ledger_op(tx_, actor_, uuid, kind == "delete",
-                                            op.contains("patch") ? op["patch"] : json::object());
+      const auto r = money::apply_ledger_op(tx_, actor_, uuid, shape.is_delete, patch);
       return {r.refusal, r.version};
     }
 
     const auto stored = tx_.get(entity_name, uuid);
     const json* before = is_live(stored) ? &stored->data : nullptr;
-    if (kind == "delete") return remove(entity_name, uuid, stored, before);
+    if (shape.is_delete) return remove(entity_name, uuid, stored, before);
 
-    const json& patch = op.contains("patch") ? op["patch"] : json::object();
     if (actor_.is_admin() && !entity->device_written)
       return refused(Refusal::forbidden(entity_name + " records are kept by the server"));
     if (auto fault = check_patch(*entity, patch)) return refused(Refusal::invalid(*fault));
@@ -165,9 +162,13 @@ json result_of(const json& op_id, const Outcome& o) {
           {"message", o.refusal->message}};
 }
 
-bool is_op_id(const json& v) {
-  return v.is_string() && !v.get_ref<const std::string&>().empty() &&
-         v.get_ref<const std::string&>().size() <= 100;
+// A value of an unexpected shape deep inside one change refuses that change, not the push.
+Outcome apply_alone(PushContext& context, const json& op) {
+  try {
+    return context.apply(op);
+  } catch (const json::exception&) {
+    return refused(Refusal::invalid("this change could not be read"));
+  }
 }
 
 }  // namespace
@@ -176,24 +177,25 @@ json apply_push(store::RecordTx& tx, const Actor& actor, const json& ops) {
   PushContext context(tx, actor);
   json results = json::array();
   for (const json& op : ops) {
-    const json op_id = op.is_object() ? op.value("op_id", json()) : json();
-    if (!is_op_id(op_id) || !op.is_object()) {
-      results.push_back(result_of(op_id, refused(Refusal::invalid("op_id must be given"))));
+    const auto id = op_id_of(op);
+    if (!id) {
+      // Anything but short text is not echoed back: the answer names no op.
+      results.push_back(result_of(json(), refused(Refusal::invalid(kOpIdRule))));
       continue;
     }
-    const std::string id = op_id.get<std::string>();
-    if (auto answered = tx.op_answer(id)) {
+    const json op_id = *id;
+    if (auto answered = tx.op_answer(*id)) {
       results.push_back(*answered);
       continue;
     }
     tx.checkpoint();
-    const Outcome outcome = context.apply(op);
+    const Outcome outcome = apply_alone(context, op);
     if (outcome.refusal)
       tx.undo();
     else
       tx.keep();
     const json result = result_of(op_id, outcome);
-    tx.keep_op_answer(id, result);
+    tx.keep_op_answer(*id, result);
     results.push_back(result);
   }
   return results;

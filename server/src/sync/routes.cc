@@ -1,6 +1,5 @@
 #include "sync/routes.h"
 
-#include <charconv>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -8,9 +7,11 @@
 #include "http/errors.h"
 #include "http/json_body.h"
 #include "sync/civil_date.h"
+#include "sync/json_fields.h"
 #include "sync/messages.h"
 #include "sync/owed.h"
 #include "sync/pull.h"
+#include "sync/pull_query.h"
 #include "sync/push.h"
 #include "sync/sign_off.h"
 #include "sync/worksheet_people.h"
@@ -28,33 +29,8 @@ Actor actor_of(const auth::AuthContext& who) {
 }
 
 void require_schema(const json* version) {
-  if (!version || !version->is_number_integer() || version->get<std::int64_t>() < kSchemaVersion)
+  if (!version || whole_number(*version).value_or(0) < kSchemaVersion)
     throw http::HttpError(426, msg::kSchemaTooOld);
-}
-
-// The whole-number query parameter, `fallback` when absent; a field error when unreadable.
-std::int64_t query_int(const httplib::Request& req, const std::string& name, std::int64_t fallback,
-                       std::vector<http::FieldError>& errors) {
-  if (!req.has_param(name)) return fallback;
-  const std::string text = req.get_param_value(name);
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    errors.push_back({{"query", name}, "must be a whole number"});
-    return fallback;
-  }
-  return value;
-}
-
-std::vector<std::string> split_commas(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    if (comma > start) out.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return out;
 }
 
 std::string today_local() {
@@ -92,17 +68,7 @@ void register_routes(http::Router& router, app::Services& services) {
 
   router.add("GET", "/sync/pull", [&](const http::Request& req, httplib::Response& res) {
     const auto who = auth::require_session(accounts, req);
-    std::vector<http::FieldError> errors;
-    const std::int64_t schema = query_int(req.raw, "schema_version", 0, errors);
-    const json schema_json = schema;
-    require_schema(errors.empty() ? &schema_json : nullptr);
-    PullRequest pr;
-    pr.since = query_int(req.raw, "since", 0, errors);
-    pr.epoch = query_int(req.raw, "epoch", -1, errors);
-    pr.limit = query_int(req.raw, "limit", kMaxPullLimit, errors);
-    if (req.raw.has_param("entities"))
-      pr.entities = split_commas(req.raw.get_param_value("entities"));
-    if (!errors.empty()) throw http::HttpError(422, errors);
+    const PullRequest pr = read_pull_query(req.raw.params);
     res.set_content(pull(records, actor_of(who), pr), "application/json");
   });
 

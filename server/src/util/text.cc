@@ -61,4 +61,50 @@ std::string name_key(std::string_view name) {
   return ascii_lower(folded);
 }
 
+namespace {
+bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+}  // namespace
+
+std::size_t char_count(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
+}
+
+std::string cut_chars(std::string_view text, std::size_t max) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (is_continuation(text[i])) continue;
+    if (seen++ == max) return std::string(text.substr(0, i));
+  }
+  return std::string(text);
+}
+
+std::optional<std::string> mail_safe_phrase(std::string_view text) {
+  std::string out;
+  bool gap = false;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == ' ') {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out.push_back(' ');
+    gap = false;
+    out.push_back(c);
+  }
+  const std::string lower = ascii_lower(out);
+  // A scheme, a "www.", an address or a dot between letters ("example.com") is
+  // enough for mail programs to make a link of it.
+  if (lower.find("://") != std::string::npos || lower.find("www") != std::string::npos ||
+      lower.find('@') != std::string::npos || lower.find(':') != std::string::npos)
+    return std::nullopt;
+  for (std::size_t i = 1; i + 1 < lower.size(); ++i)
+    if (lower[i] == '.' && std::isalnum(static_cast<unsigned char>(lower[i - 1])) &&
+        std::isalnum(static_cast<unsigned char>(lower[i + 1])))
+      return std::nullopt;
+  return out;
+}
+
 }  // namespace rezevo::util

@@ -3,6 +3,7 @@
 // without regard to case.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,17 @@ std::string normalize_email(std::string_view email);
 // The key that makes company names unique ignoring case and spacing:
 // trimmed, inner runs of white space folded to one space, lower case.
 std::string name_key(std::string_view name);
+
+// The number of characters (code points) of UTF-8 text: limits given in
+// characters count "ł" once, not as its two bytes.
+std::size_t char_count(std::string_view text);
+
+// The first `max` characters of UTF-8 text, never splitting a character.
+std::string cut_chars(std::string_view text, std::size_t max);
+
+// Text from outside put into an e-mail: runs of white space and control
+// characters fold to one space, and nothing that a mail program would turn
+// into a link survives (none is given back when the text looks like one).
+std::optional<std::string> mail_safe_phrase(std::string_view text);
 
 }  // namespace rezevo::util

@@ -21,7 +21,13 @@ TEST(CivilDate, AddsWeeksOnCalendarDays) {
       {"2026-05-01", 52, "2027-04-30"},  // 52 weeks is 364 days
       {"2027-05-01", 52, "2028-04-29"},  // two days earlier with 29 February between
       {"2024-02-22", 1, "2024-02-29"},   // lands on a leap day
-      {"2026-01-05", -1, "2025-12-29"}, {"2026-06-15", 260, "2031-06-09"},
+      {"2026-01-05", -1, "2025-12-29"},
+      {"2026-06-15", 260, "2031-06-09"},
+      // Dates past the four-digit years stay on the last (or first) one the records hold.
+      {"9999-12-31", 260, "9999-12-31"},
+      {"9999-12-25", 1, "9999-12-31"},
+      {"9999-12-24", 1, "9999-12-31"},
+      {"0000-01-05", -1, "0000-01-01"},
   };
   for (const Case& c : cases) {
     const auto base = parse_date(c.base);

@@ -12,6 +12,12 @@ namespace {
 
 using nlohmann::json;
 
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(Entities, SyncListInItsOrder) {
   const auto names = sync_entity_names();
   ASSERT_EQ(names.size(), 17u);
@@ -74,6 +80,25 @@ TEST(Entities, ChecksEachFieldOfAPatch) {
       {"tax_code", {{"name", "VAT"}, {"rate", 20}}, nullptr},
       {"tax_code", {{"deep", {{"a", {{"b", 1}}}}}}, "deep is not a value this server keeps"},
       {"job", json::array(), "the patch must be an object of fields"},
+      // Limits count characters, not the bytes of their UTF-8.
+      {"note", {{"body", repeat("ł", 2600)}}, nullptr},
+      {"job", {{"description", repeat("é", 2000)}}, nullptr},
+      {"worksheet", {{"name", repeat("ü", 200)}}, nullptr},
+      {"address", {{"postcode", "ÅÄÖ " + repeat("9", 16)}}, nullptr},
+      {"worksheet", {{"name", repeat("ü", 201)}}, "name must be text of at most 200 characters"},
+      // Numbers past the signed 64-bit range are read as unsigned; they must not wrap round.
+      {"job",
+       {{"price_pence", 18446744073709551615ull}},
+       "price_pence must be a whole number from 0 to 1000000000000"},
+      {"event",
+       {{"amount_pence", 18446744073709551615ull}},
+       "amount_pence must be a whole number from -1000000000000 to 1000000000000"},
+      {"round",
+       {{"sort_order", 9223372036854775808ull}},
+       "sort_order must be a whole number from -1000000000 to 1000000000"},
+      {"job",
+       {{"freq_days", {1, 18446744073709551615ull}}},
+       "freq_days must be a list of weekdays from 1 to 7, in order"},
   };
   for (const Case& c : cases) {
     const auto fault = check_patch(*find_entity(c.entity), c.patch);
@@ -92,6 +117,7 @@ TEST(Entities, RecordIds) {
   EXPECT_TRUE(is_user_id(json(12)));
   EXPECT_FALSE(is_user_id(json(0)));
   EXPECT_FALSE(is_user_id(json(true)));
+  EXPECT_FALSE(is_user_id(json(18446744073709551615ull)));
 }
 
 TEST(Patch, NullClearsAndUnnamedFieldsStay) {

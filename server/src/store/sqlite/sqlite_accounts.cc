@@ -19,8 +19,9 @@ struct TokenRow {
 };
 
 // Looks the token up and, when it is still good, marks it used.
-RedeemOutcome take_token(Connection& db, const std::string& token_hash, TokenPurpose purpose,
-                         std::int64_t now, std::string& user_id) {
+// The token's state now; `user_id` is set when it is good.
+RedeemOutcome token_state(Connection& db, const std::string& token_hash, TokenPurpose purpose,
+                          std::int64_t now, std::string& user_id) {
   auto q = db.prepare(
       "SELECT user_id, expires_at, used_at IS NOT NULL FROM account_tokens"
       " WHERE token_hash = ?1 AND purpose = ?2");
@@ -28,6 +29,13 @@ RedeemOutcome take_token(Connection& db, const std::string& token_hash, TokenPur
   if (q.integer(2) != 0) return RedeemOutcome::used;
   if (q.integer(1) <= now) return RedeemOutcome::expired;
   user_id = q.text(0);
+  return RedeemOutcome::redeemed;
+}
+
+RedeemOutcome take_token(Connection& db, const std::string& token_hash, TokenPurpose purpose,
+                         std::int64_t now, std::string& user_id) {
+  const auto state = token_state(db, token_hash, purpose, now, user_id);
+  if (state != RedeemOutcome::redeemed) return state;
   db.prepare("UPDATE account_tokens SET used_at = ?2 WHERE token_hash = ?1")
       .bind_all(token_hash, now)
       .run();
@@ -60,6 +68,16 @@ void revoke_sessions_of(Connection& db, const std::string& user_id, const std::s
         " AND (?2 = '' OR company_id = ?2) AND revoked_at IS NULL")
       .bind_all(user_id, company_id, now)
       .run();
+}
+
+CreateCompanyOutcome SqliteAccounts::company_free(const std::string& name_key,
+                                                  const std::string& email) {
+  auto db = pool_.acquire();
+  if (exists(*db, "SELECT 1 FROM companies WHERE name_key = ?1", name_key))
+    return CreateCompanyOutcome::name_taken;
+  if (exists(*db, "SELECT 1 FROM users WHERE email = ?1", email))
+    return CreateCompanyOutcome::email_taken;
+  return CreateCompanyOutcome::created;
 }
 
 CreateCompanyOutcome SqliteAccounts::create_company(const NewCompany& company, const NewUser& admin,
@@ -189,6 +207,12 @@ RedeemOutcome SqliteAccounts::redeem_verify_token(const std::string& token_hash,
   return outcome;
 }
 
+RedeemOutcome SqliteAccounts::check_reset_token(const std::string& token_hash, std::int64_t now) {
+  auto db = pool_.acquire();
+  std::string user_id;
+  return token_state(*db, token_hash, TokenPurpose::reset_password, now, user_id);
+}
+
 RedeemOutcome SqliteAccounts::redeem_reset_token(const std::string& token_hash,
                                                  const std::string& password_hash,
                                                  std::int64_t now) {
@@ -240,6 +264,23 @@ void SqliteAccounts::record_failure(const std::string& key, std::int64_t at,
   db->prepare("DELETE FROM login_failures WHERE at <= ?1").bind_all(forget_before).run();
   db->prepare("INSERT INTO login_failures (key, at) VALUES (?1, ?2)").bind_all(key, at).run();
   tx.commit();
+}
+
+bool SqliteAccounts::take_attempt(const std::string& key, std::int64_t at, std::int64_t since,
+                                  int limit, std::int64_t forget_before) {
+  auto db = pool_.acquire();
+  Transaction tx(*db);
+  db->prepare("DELETE FROM login_failures WHERE at <= ?1").bind_all(forget_before).run();
+  bool under = false;
+  {
+    auto q = db->prepare("SELECT count(*) FROM login_failures WHERE key = ?1 AND at > ?2");
+    q.bind_all(key, since).step();
+    under = q.integer(0) < limit;
+  }
+  if (under)
+    db->prepare("INSERT INTO login_failures (key, at) VALUES (?1, ?2)").bind_all(key, at).run();
+  tx.commit();
+  return under;
 }
 
 void SqliteAccounts::clear_failures(const std::string& key) {

@@ -1,0 +1,41 @@
+#include "sync/push_shape.h"
+
+#include "sync/entities.h"
+#include "sync/json_fields.h"
+
+namespace rezevo::sync {
+
+std::optional<std::string> op_id_of(const nlohmann::json& op) {
+  const auto id = text_field(op, "op_id");
+  if (!id || id->empty() || id->size() > 100) return std::nullopt;
+  return id;
+}
+
+ChangeShape read_change(const nlohmann::json& op) {
+  static const nlohmann::json kNoFields = nlohmann::json::object();
+  ChangeShape shape;
+  shape.patch = &kNoFields;
+  if (!op.is_object()) {
+    shape.fault = "a change must be an object";
+    return shape;
+  }
+  const auto entity = text_field(op, "entity");
+  const auto uuid = text_field(op, "uuid");
+  const auto kind = text_field(op, "op");
+  if (!entity || !find_entity(*entity)) {
+    shape.fault =
+        entity ? "unknown entity: " + *entity : "entity must be the name of a record type";
+  } else if (!uuid || !is_record_id(*uuid)) {
+    shape.fault = "uuid must be a record id";
+  } else if (kind != "upsert" && kind != "delete") {
+    shape.fault = "op must be \"upsert\" or \"delete\"";
+  } else {
+    shape.entity = *entity;
+    shape.uuid = *uuid;
+    shape.is_delete = kind == "delete";
+  }
+  if (const auto it = op.find("patch"); it != op.end()) shape.patch = &*it;
+  return shape;
+}
+
+}  // namespace rezevo::sync

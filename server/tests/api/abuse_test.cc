@@ -1,0 +1,160 @@
+// The server under abuse, over real loopback connections: bodies judged by their announced
+// length before any of it is read, JSON only as application/json, slow clients that cannot
+// hold the server, API paths that never answer with the web client's page, and the terms and
+// privacy pages. Other clients are played from other loopback addresses (127.0.0.x).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "support/accounts.h"
+#include "support/raw_http.h"
+#include "support/server_process.h"
+
+namespace rezevo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+TEST(Abuse, JsonIsReadOnlyWhenSentAsJson) {
+  TempDir dirs;
+  ServerProcess server(dirs, {}, /*with_mail=*/false);
+  Api api(server.port());
+  const std::string body = R"({"email": "ann@example.com", "password": "wrong password"})";
+  struct Case {
+    std::string type;
+    int status;
+  };
+  // A page of any site can post the "simple" types without asking first; JSON it cannot.
+  const Case cases[] = {{"text/plain", 415},
+                        {"application/x-www-form-urlencoded", 415},
+                        {"multipart/form-data; boundary=x", 415},
+                        {"application/jsonx", 415},
+                        {"application/json", 401},
+                        {"Application/JSON; charset=utf-8", 401}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const auto r = api.send("POST", "/auth/login", body, {{"Content-Type", c.type}});
+    EXPECT_EQ(r.status, c.status) << r.body;
+    EXPECT_TRUE(r.json.contains("detail"));
+  }
+}
+
+TEST(Abuse, BodiesAreJudgedByTheirLengthBeforeTheyAreRead) {
+  TempDir dirs;
+  ServerProcess server(dirs, {}, /*with_mail=*/false);
+  struct Case {
+    const char* what;
+    std::string headers;
+    int status;
+  };
+  const Case cases[] = {
+      {"60 MB to sign in", "Content-Length: 62914560\r\n", 413},
+      {"just over a route's 1 MB", "Content-Length: 1048577\r\n", 413},
+      {"5 MB to a push (4 MB allowed)", "Content-Length: 5242880\r\n", 413},
+      {"a chunked body of no announced length", "Transfer-Encoding: chunked\r\n", 411},
+      {"a length that is not a number", "Content-Length: 12abc\r\n", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path =
+        std::string(c.what).find("push") != std::string::npos ? "/sync/push" : "/auth/login";
+    RawConnection conn(server.port());
+    // Only the headers go out: the answer must come without the body.
+    ASSERT_TRUE(conn.send("POST " + path +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                          c.headers + "\r\n"));
+    const auto answer = conn.read_all(10s);
+    EXPECT_EQ(status_of(answer), c.status) << answer;
+    EXPECT_NE(answer.find("\"detail\""), std::string::npos) << answer;
+  }
+  Api api(server.port());
+  EXPECT_EQ(api.get("/healthz").status, 200);
+}
+
+TEST(Abuse, SlowClientsCannotHoldTheServer) {
+  TempDir dirs;
+  // A small pool and short times, so a handful of connections for a few seconds shows it.
+  ServerProcess server(
+      dirs, {"--threads", "4", "--connections-per-client", "2", "--request-seconds", "3"},
+      /*with_mail=*/false);
+  const std::string request = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  const auto open_slow = [&](const char* client) {
+    slow.push_back(std::make_unique<RawConnection>(server.port(), client));
+    return slow.back()->send(request.substr(0, 5));
+  };
+  // A client holding its share is turned away at once.
+  ASSERT_TRUE(open_slow("127.0.0.3"));
+  ASSERT_TRUE(open_slow("127.0.0.3"));
+  std::this_thread::sleep_for(1s);  // both taken up by idle workers
+  RawConnection third(server.port(), "127.0.0.3");
+  EXPECT_EQ(status_of(third.read_all(5s)), 429);
+  // Two more clients the same: now more slow connections than the pool has threads.
+  for (const char* client : {"127.0.0.4", "127.0.0.4", "127.0.0.5", "127.0.0.5"})
+    ASSERT_TRUE(open_slow(client));
+
+  // Meanwhile, another client is answered.
+  RawConnection healthy(server.port(), "127.0.0.2");
+  ASSERT_TRUE(
+      healthy.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(status_of(healthy.read_all(10s)), 200);
+
+  // Trickling a byte a second does not keep a connection: the whole request must arrive in
+  // its time, whatever each read waits.
+  int closed = 0;
+  for (int second = 0; second < 8 && closed < static_cast<int>(slow.size()); ++second) {
+    closed = 0;
+    for (auto& conn : slow)
+      if (!conn->send("a") || conn->closed_within(1ms)) ++closed;
+    std::this_thread::sleep_for(1s);
+  }
+  EXPECT_EQ(closed, static_cast<int>(slow.size()));
+}
+
+TEST(Abuse, ApiPathsNeverAnswerWithTheClientPage) {
+  TempDir dirs;
+  const auto client_dir = dirs.path() / "client";
+  std::filesystem::create_directories(client_dir);
+  std::ofstream(client_dir / "index.html") << "<!doctype html><title>Rezevo</title>";
+  ServerProcess server(dirs, {"--client-dir", client_dir.string()}, /*with_mail=*/false);
+  Api api(server.port());
+  for (const char* path :
+       {"/company/backup/download", "/company/backup/restore/job-1", "/updates/linux-x86_64.json",
+        "/auth/nothing-here", "/sync/nowhere", "/print/other", "/users/u1/extra"}) {
+    SCOPED_TRACE(path);
+    const auto r = api.get(path);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+  }
+  // Page navigations still open the client.
+  for (const char* path : {"/", "/?verify=abc", "/debts", "/index.html"}) {
+    SCOPED_TRACE(path);
+    const auto r = api.get(path);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("<title>Rezevo</title>"), std::string::npos);
+  }
+}
+
+TEST(Abuse, TermsAndPrivacyPagesExistUntilAndAfterTheOperatorPublishesThem) {
+  TempDir dirs;
+  ServerProcess server(dirs, {}, /*with_mail=*/false);
+  Api api(server.port());
+  for (const char* path : {"/terms", "/privacy"}) {
+    SCOPED_TRACE(path);
+    const auto r = api.get(path);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(r.body.find("has not published"), std::string::npos) << r.body;
+  }
+  std::ofstream(server.data_dir() / "terms.html") << "<h1>Our terms</h1>";
+  EXPECT_EQ(api.get("/terms").body, "<h1>Our terms</h1>");
+  EXPECT_NE(api.get("/privacy").body.find("has not published"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rezevo::test
