@@ -2,6 +2,7 @@
 // with registerActions; each handler gets the element carrying the action.
 
 import { UI } from './state.js';
+import { doUpdate } from './update.js';
 
 export const ACTIONS = {
   everyone: new Map(), // signed in or not
@@ -28,6 +29,7 @@ function signout() {
 }
 
 registerActions('everyone', {
+  doupdate: doUpdate,
   lang: () => globalThis.openLanguage(),
   signout,
 });
