@@ -63,14 +63,17 @@ describe('update banner', { skip }, () => {
     return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => v.id);
   };
 
-  test('shows above the sign-in form 4 seconds after start, without losing what was typed', async () => {
+  test('shows above the sign-in form 4 seconds after start, keeping what was typed', async () => {
     const account = await createConfirmedCompany(page, server);
     await page.locator('#email').fill(account.email);
+    await page.locator('#password').fill(account.password);
     await until('the update check', () => page.evaluate(() => window.shellCalls.length === 1), { timeout: 8000 });
     await banner().waitFor();
     assert.equal(await banner().locator('.msg').textContent(), 'A new version of Orvella! Rezevo (1.0.3) is ready.');
     assert.equal(await page.locator('#main > .banner.tip + .auth').count(), 1, 'the banner sits above the form');
     assert.equal(await page.locator('#email').inputValue(), account.email);
+    assert.equal(await page.locator('#password').inputValue(), account.password);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'password', 'the focus stays where it was');
     assert.deepEqual(await serious(), []);
     if (SHOTS) {
       await page.screenshot({ path: `${SHOTS}/update-banner-signin.png` });
@@ -79,7 +82,6 @@ describe('update banner', { skip }, () => {
       await page.setViewportSize({ width: 1240, height: 860 });
     }
 
-    await page.locator('#password').fill(account.password);
     await page.locator('#loginform button[type=submit]').click();
     await page.locator('#bar').waitFor({ state: 'visible' });
   });

@@ -48,6 +48,7 @@ void UpdateService::install(const std::string& version, bridge::Reply reply) {
 
 void UpdateService::restart(bridge::Reply reply) {
   if (state_->installing) return reply(bridge::Result::error("An update is still installing."));
+  // Not answered: the page ends with the program.
   restart_(*tree_ / kPackageProgram, state_->previous);
 }
 

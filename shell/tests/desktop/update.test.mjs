@@ -27,6 +27,7 @@ const OUT = process.env.REZEVO_TEST_OUT ?? tmpdir();
 const ORIGIN = `http://127.0.0.1:${PORT}`;
 const PLATFORM = `linux-${{ x64: 'x86_64', arm64: 'aarch64', ia32: 'x86', arm: 'arm' }[process.arch]}`;
 const FAILED = 'The update did not install. Try again, or download the app again from the website.';
+mkdirSync(OUT, { recursive: true });
 
 const { root, dirs } = scratch('rezevo-update-', [
   'home', 'config', 'data', 'cache', 'tmp', 'server', 'bin', 'updates', 'keys', 'opt', 'next',
@@ -50,6 +51,15 @@ function installTree(at, binary, version) {
   copyFileSync(binary, join(at, 'bin', 'rezevo'));
   execFileSync('chmod', ['755', join(at, 'bin', 'rezevo')]);
   writeFileSync(join(at, 'rezevo-package'), `version=${version}\nplatform=${PLATFORM}\n`);
+}
+
+// A picture of the main window, taken from the screen (the web view paints through the screen).
+async function screenshot(name) {
+  await app.run('await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  await sleep(1500);
+  const [win] = windows(display, 'Orvella! Rezevo');
+  xtool(display, 'import', '-window', 'root', '-crop', `${win.width}x${win.height}+${win.x}+${win.y}`,
+    join(OUT, name));
 }
 
 const banner = () => app.run(`const b = document.querySelector('.banner.tip');
@@ -161,7 +171,7 @@ test('a flipped byte, another key and a feed pointing outside are refused; the p
   assert.equal(fetched.length, 2, fetched.join('\n'));
 
   // The banner with its failure text, on the sign-in screen, for people to look at.
-  xtool(display, 'import', '-window', windows(display, 'Orvella! Rezevo')[0].id, join(OUT, 'update-banner-failed.png'));
+  await screenshot('update-banner-failed.png');
 });
 
 test('a newer signed package installs and the restarted program reports the new version', async () => {
@@ -178,6 +188,5 @@ test('a newer signed package installs and the restarted program reports the new 
     readdirSync(dirs.opt).filter((f) => !f.endsWith('.lock')).join() === 'orvella-rezevo');
   // It offers no update to itself.
   assert.equal(await app.run('return RezevoShell.checkUpdate()'), null);
-  await sleep(1000);
-  xtool(display, 'import', '-window', windows(display, 'Orvella! Rezevo')[0].id, join(OUT, 'update-restarted.png'));
+  await screenshot('update-restarted.png');
 });
