@@ -57,9 +57,10 @@ describe('update banner', { skip }, () => {
   });
 
   const banner = () => page.locator('.banner.tip');
+  // What this screen shows: the banners and the main area (the footer line is the style's).
   const serious = async () => {
     await page.evaluate(AXE);  // through the debugger, so the page's policy does not apply
-    const result = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
+    const result = await page.evaluate(() => globalThis.axe.run({ include: [['#banners'], ['#main']] }, { resultTypes: ['violations'] }));
     return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => v.id);
   };
 
