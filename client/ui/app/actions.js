@@ -4,6 +4,7 @@
 // handler, whichever registers first.
 
 import { UI } from './state.js';
+import { doUpdate } from './update.js';
 
 export const ACTIONS = {
   everyone: new Map(), // signed in or not
@@ -36,6 +37,7 @@ function signout() {
 }
 
 registerActions('everyone', {
+  doupdate: doUpdate,
   lang: () => globalThis.openLanguage(),
   signout,
 });

@@ -21,7 +21,7 @@ import { banners, renderBanners } from './banners.js';
 import { syncStatus } from './syncstatus.js';
 import { renderShell } from './toolbar.js';
 import { toast, toastUndo } from './toast.js';
-import { UPD, updBanner } from './update.js';
+import { UPD, checkUpdate, doUpdate, updBanner } from './update.js';
 import { registerView } from './views.js';
 import * as schedule from './schedule/index.js';
 import * as payments from './payments/index.js';
@@ -30,7 +30,7 @@ import './ticking/index.js';
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
   esc, modal, closeModal, closeDrawer, confirmBox, onModalClose, toast, toastUndo, showAppError,
-  renderShell, syncStatus, renderBanners, banners, UPD, updBanner,
+  renderShell, syncStatus, renderBanners, banners, UPD, updBanner, checkUpdate, doUpdate,
   renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
   registerView, registerActions, registerChange, registerSubmit,
   // the shared display rules, for Forms and Admin as well

@@ -5,6 +5,7 @@ import { closeDrawer } from './drawer.js';
 import { closeModal } from './modal.js';
 import { outOfReach } from './login/submit.js';
 import { UI, isAdmin, me } from './state.js';
+import { startUpdateTimer } from './update.js';
 
 const render = (force) => globalThis.render(force);
 
@@ -47,6 +48,7 @@ function resetOnSignout() {
 let listening = false;
 
 export async function boot() {
+  startUpdateTimer();
   if (!listening) {
     listening = true;
     BL.on((event) => {

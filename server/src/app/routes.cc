@@ -6,6 +6,7 @@
 #include "money/routes.h"
 #include "people/routes.h"
 #include "sync/routes.h"
+#include "updates/routes.h"
 
 namespace rezevo::app {
 
@@ -16,6 +17,7 @@ void register_all_routes(http::Router& router, Services& services) {
   sync::register_routes(router, services);
   money::register_routes(router, services);
   hosting::register_legal_pages(router, services.config.data_dir);
+  updates::register_routes(router, services);
 }
 
 }  // namespace rezevo::app

@@ -26,6 +26,7 @@ constexpr Flag kFlags[] = {
     {"smtp", "REZEVO_SMTP"},
     {"mail-from", "REZEVO_MAIL_FROM"},
     {"client-dir", "REZEVO_CLIENT_DIR"},
+    {"updates-dir", "REZEVO_UPDATES_DIR"},
     {"tls-cert", "REZEVO_TLS_CERT"},
     {"tls-key", "REZEVO_TLS_KEY"},
     {"trusted-proxy", "REZEVO_TRUSTED_PROXY", true},
@@ -188,6 +189,8 @@ Config parse(const std::vector<std::string>& args, const Getenv& getenv) {
       c.mail_from = value;
     else if (name == "client-dir")
       c.client_dir = value;
+    else if (name == "updates-dir")
+      c.updates_dir = value;
     else if (name == "tls-cert")
       c.tls_cert = value;
     else if (name == "tls-key")
@@ -244,6 +247,9 @@ Options (each also read from the environment variable shown; a flag wins):
   --mail-from ADDRESS    the From of e-mails (default
                          "Orvella! Rezevo <no-reply@PUBLIC-HOST>") REZEVO_MAIL_FROM
   --client-dir DIR       serve the built web client from DIR at /  REZEVO_CLIENT_DIR
+  --updates-dir DIR      serve the desktop program's update feed and signed
+                         packages from DIR at /updates/ (./dev release
+                         writes them)                              REZEVO_UPDATES_DIR
   --tls-cert FILE        serve HTTPS with this certificate chain (PEM)
                                                                    REZEVO_TLS_CERT
   --tls-key FILE         ... and this private key (PEM)            REZEVO_TLS_KEY

@@ -31,6 +31,7 @@ struct Config {
   std::optional<std::string> smtp_url;
   std::string mail_from;
   std::optional<std::string> client_dir;
+  std::optional<std::string> updates_dir;  // the desktop program's signed update feed
   std::optional<std::string> tls_cert;
   std::optional<std::string> tls_key;
   std::vector<std::string> trusted_proxies;  // whose X-Forwarded-For names the client

@@ -1,5 +1,6 @@
 #include "bridge/dispatcher.h"
 
+#include "app/identity.h"
 #include "state/text_file.h"
 
 namespace rezevo::bridge {
@@ -21,14 +22,33 @@ void Dispatcher::handle(const Value& message, Reply reply) {
   std::visit(
       Overloaded{
           [&](const InvokeRequest& r) { invoke(r, std::move(reply)); },
-          [&](const VersionRequest&) { reply(Result::value(std::string(kVersion))); },
+          [&](const VersionRequest&) { reply(Result::value(std::string(app::version()))); },
           [&](const SaveDialogRequest& r) { save_dialog(r, std::move(reply)); },
           [&](const WriteTextFileRequest& r) { write_text_file(r, std::move(reply)); },
           [&](const SecretGetRequest& r) { desktop_.secret_get(r.key, std::move(reply)); },
           [&](const SecretSetRequest& r) { desktop_.secret_set(r.key, r.value, std::move(reply)); },
           [&](const SecretRemoveRequest& r) { desktop_.secret_remove(r.key, std::move(reply)); },
+          [&](const UpdateCheckRequest&) {
+            with_updates("update.check", reply, [&](auto& u) { u.check(std::move(reply)); });
+          },
+          [&](const UpdateInstallRequest& r) {
+            with_updates("update.install", reply,
+                         [&](auto& u) { u.install(r.version, std::move(reply)); });
+          },
+          [&](const RestartRequest&) {
+            with_updates("restart", reply, [&](auto& u) { u.restart(std::move(reply)); });
+          },
       },
       std::get<Request>(parsed));
+}
+
+template <class F>
+void Dispatcher::with_updates(std::string_view op, Reply& reply, F&& f) {
+  // A program that cannot update itself answers as for any operation it does not know.
+  if (updates_ == nullptr) {
+    return reply(Result::error("The shell does not offer " + std::string(op) + "."));
+  }
+  f(*updates_);
 }
 
 void Dispatcher::invoke(const InvokeRequest& request, Reply reply) {

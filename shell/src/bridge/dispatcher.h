@@ -2,7 +2,8 @@
 // own work or to the platform, and answers it exactly once.
 //
 // Commands match by exact name ("print_pdf", "print_page"); any other name fails here. Text
-// files may be written only to paths the person chose in the save dialog during this run.
+// files may be written only to paths the person chose in the save dialog during this run. The
+// update operations answer only when the program offers self-update.
 #pragma once
 
 #include <filesystem>
@@ -11,15 +12,16 @@
 #include "bridge/message.h"
 #include "bridge/reply.h"
 #include "platform/desktop.h"
+#include "update/service.h"
 
 namespace rezevo::bridge {
 
-inline constexpr std::string_view kVersion = REZEVO_VERSION;
-
 class Dispatcher {
  public:
-  Dispatcher(platform::Desktop& desktop, std::filesystem::path temp_folder)
-      : desktop_(desktop), temp_folder_(std::move(temp_folder)) {}
+  // `updates` is null, or enabled and outliving the dispatcher.
+  Dispatcher(platform::Desktop& desktop, std::filesystem::path temp_folder,
+             update::UpdateService* updates = nullptr)
+      : desktop_(desktop), temp_folder_(std::move(temp_folder)), updates_(updates) {}
 
   void handle(const Value& message, Reply reply);
 
@@ -29,8 +31,12 @@ class Dispatcher {
   void save_dialog(const SaveDialogRequest& request, Reply reply);
   void write_text_file(const WriteTextFileRequest& request, Reply reply);
 
+  template <class F>
+  void with_updates(std::string_view op, Reply& reply, F&& f);
+
   platform::Desktop& desktop_;
   std::filesystem::path temp_folder_;
+  update::UpdateService* updates_;
   std::set<std::filesystem::path> chosen_paths_;
 };
 

@@ -144,6 +144,13 @@ ParseResult parse_request(const Value& message) {
   if (*op == "secret.get" || *op == "secret.set" || *op == "secret.remove") {
     return parse_secret(*op, *args);
   }
+  if (*op == "update.check") return Request{UpdateCheckRequest{}};
+  if (*op == "update.install") {
+    UpdateInstallRequest request;
+    if (!text_arg(*args, 0, request.version)) return std::string("The version must be text.");
+    return Request{std::move(request)};
+  }
+  if (*op == "restart") return Request{RestartRequest{}};
   return "The shell does not offer " + *op + ".";
 }
 

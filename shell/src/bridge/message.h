@@ -53,9 +53,15 @@ struct SecretSetRequest {
 struct SecretRemoveRequest {
   std::string key;
 };
+struct UpdateCheckRequest {};
+struct UpdateInstallRequest {
+  std::string version;  // the version the check offered
+};
+struct RestartRequest {};
 
 using Request = std::variant<InvokeRequest, VersionRequest, SaveDialogRequest, WriteTextFileRequest,
-                             SecretGetRequest, SecretSetRequest, SecretRemoveRequest>;
+                             SecretGetRequest, SecretSetRequest, SecretRemoveRequest,
+                             UpdateCheckRequest, UpdateInstallRequest, RestartRequest>;
 
 // Either a request or the error text for the page.
 using ParseResult = std::variant<Request, std::string>;

@@ -2,13 +2,13 @@
 // remembered window state. Run by ctest with the paths of the programs in the environment.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { createInterface } from 'node:readline';
-import {
-  mkdtempSync, rmSync, existsSync, readdirSync, statSync, mkdirSync, writeFileSync, readFileSync,
-} from 'node:fs';
+import { rmSync, existsSync, readdirSync, statSync, writeFileSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import {
+  Program as DriverProgram, scratch, sleep, startServer, startXvfb, stopAll, waitFor,
+  windows as windowsOn, xtool,
+} from './support.mjs';
 
 const SHELL = process.env.REZEVO_TEST_SHELL;
 const SERVER = process.env.REZEVO_TEST_SERVER;
@@ -16,131 +16,23 @@ const PORT = Number(process.env.REZEVO_TEST_PORT);
 const OUT = process.env.REZEVO_TEST_OUT ?? tmpdir();
 const SCREEN = { width: 1920, height: 1200 };
 
-const root = mkdtempSync(join(tmpdir(), 'rezevo-desktop-'));
-const dirs = Object.fromEntries(
-  ['home', 'config', 'data', 'cache', 'tmp', 'server', 'bin'].map((d) => [d, join(root, d)]),
-);
-Object.values(dirs).forEach((d) => mkdirSync(d, { recursive: true }));
+const { root, dirs } = scratch('rezevo-desktop-', ['home', 'config', 'data', 'cache', 'tmp', 'server', 'bin']);
 
 // The desktop's "open" command, recording what it was asked to open instead of starting a viewer.
 const opened = join(root, 'opened.txt');
 writeFileSync(join(dirs.bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`, { mode: 0o755 });
 
-const children = new Set();
 let display;
 
-function start(cmd, args, opts = {}) {
-  const child = spawn(cmd, args, opts);
-  children.add(child);
-  child.on('exit', () => children.delete(child));
-  return child;
-}
-
-async function stop(child) {
-  if (!child || child.exitCode !== null || child.signalCode !== null) return;
-  const gone = new Promise((resolve) => child.once('exit', resolve));
-  child.kill('SIGTERM');
-  const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
-  await gone;
-  clearTimeout(timer);
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Generous time-outs: the machine may be busy compiling beside the test.
-async function waitFor(what, probe, timeoutMs = 90_000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await probe();
-      if (last) return last;
-    } catch (err) {
-      last = err;
-    }
-    await sleep(250);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${last})`);
-}
-
-const x = (cmd, ...args) => execFileSync(cmd, args, {
-  env: { ...process.env, DISPLAY: display },
-  encoding: 'utf8',
-  stdio: ['ignore', 'pipe', 'ignore'],
-});
-
-// Top-level windows by title: [{ id, title, width, height, x, y }].
-function windows(title) {
-  const found = [];
-  for (const line of x('xwininfo', '-root', '-children').split('\n')) {
-    const m = line.match(/^\s+(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
-    if (!m || m[2] !== title) continue;
-    let info;
-    try {
-      info = x('xwininfo', '-id', m[1]);
-    } catch {
-      continue;  // closed while we looked
-    }
-    if (!/Map State: IsViewable/.test(info)) continue;
-    const num = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-    found.push({
-      id: m[1],
-      title,
-      width: num('Width'),
-      height: num('Height'),
-      x: num('Absolute upper-left X'),
-      y: num('Absolute upper-left Y'),
-    });
-  }
-  return found;
-}
+const x = (cmd, ...args) => xtool(display, cmd, ...args);
+const windows = (title) => windowsOn(display, title);
 
 const oneWindow = (title) =>
   waitFor(`a window titled "${title}"`, () => windows(title).length === 1 && windows(title)[0]);
 
-// The program with its test driver: `run(body)` runs an async function body in the page.
-class Program {
+class Program extends DriverProgram {
   constructor() {
-    this.child = start(SHELL, [], {
-      env: {
-        PATH: `${dirs.bin}:${process.env.PATH}`,
-        DISPLAY: display,
-        HOME: dirs.home,
-        XDG_CONFIG_HOME: dirs.config,
-        XDG_DATA_HOME: dirs.data,
-        XDG_CACHE_HOME: dirs.cache,
-        TMPDIR: dirs.tmp,
-        LANG: 'C.UTF-8',
-        MESA_SHADER_CACHE_DISABLE: 'true',
-      },
-      stdio: ['pipe', 'pipe', 'inherit'],
-    });
-    this.waiting = [];
-    createInterface({ input: this.child.stdout }).on('line', (line) => this.waiting.shift()?.(line));
-  }
-
-  run(body) {
-    return new Promise((resolve, reject) => {
-      this.waiting.push((line) => {
-        if (line.startsWith('OK ')) resolve(line === 'OK undefined' ? undefined : JSON.parse(line.slice(3)));
-        else reject(new Error(line.replace(/^ERR /, '')));
-      });
-      this.child.stdin.write(`${body.replace(/\n/g, ' ')}\n`);
-    });
-  }
-
-  ready() {
-    return waitFor('the embedded page', () =>
-      this.run("return location.href === 'rezevo://localhost/index.html' && document.readyState === 'complete'"),
-    120_000);
-  }
-
-  async quit() {
-    const gone = new Promise((resolve) => this.child.once('exit', resolve));
-    const [win] = windows('Orvella! Rezevo');
-    x('xdotool', 'windowfocus', '--sync', String(Number(win.id)));
-    x('xdotool', 'key', '--clearmodifiers', 'ctrl+q');
-    return gone;
+    super({ path: SHELL, display, dirs });
   }
 }
 
@@ -168,39 +60,19 @@ function smallPdf() {
 
 const pdfFiles = () => readdirSync(dirs.tmp).filter((f) => /^orvella-worksheet-\d+\.pdf$/.test(f));
 
-let server;
 let program;
-const serverLog = [];  // the server's access log, one line per request
+let serverLog = [];  // the server's access log, one line per request
 
 before(async () => {
   assert.ok(SHELL && existsSync(SHELL), 'REZEVO_TEST_SHELL names the test program');
-  // Xvfb picks a free display itself and reports its number on fd 3.
-  const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`,
-    '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  display = await new Promise((resolve, reject) => {
-    xvfb.stdio[3].once('data', (d) => resolve(`:${String(d).trim()}`));
-    xvfb.once('exit', () => reject(new Error('Xvfb did not start')));
-  });
-  if (SERVER) {
-    server = start(SERVER, ['--listen', `127.0.0.1:${PORT}`, '--data-dir', dirs.server], {
-      stdio: ['ignore', 'inherit', 'pipe'],
-    });
-    createInterface({ input: server.stderr }).on('line', (line) => serverLog.push(line));
-    // A server that cannot start says why at once, rather than after the whole wait.
-    const exited = new Promise((_, reject) => server.once('exit', (code) => {
-      reject(new Error(`the server exited (${code}):\n${serverLog.join('\n')}`));
-    }));
-    await Promise.race([
-      waitFor('the server', async () => (await fetch(`http://127.0.0.1:${PORT}/healthz`)).ok),
-      exited,
-    ]);
-  }
+  display = await startXvfb(SCREEN);
+  if (SERVER) ({ log: serverLog } = await startServer(SERVER, PORT, ['--data-dir', dirs.server]));
   program = new Program();
   await program.ready();
 });
 
 after(async () => {
-  for (const child of [...children].reverse()) await stop(child);
+  await stopAll();
   // The web view's helper processes may still be finishing their last writes.
   await waitFor('the temporary folders to be removed', () => {
     rmSync(root, { recursive: true, force: true });

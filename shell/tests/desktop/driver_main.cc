@@ -1,10 +1,12 @@
 // The desktop program with a test driver: each line on standard input is the body of an async
 // script function, run in the main window's page; its outcome is written to standard output as
-// "OK <json>" or "ERR <message>", one line per input line, in order of completion.
+// "OK <json>" or "ERR <message>", one line per input line, in order of completion. After an
+// update's restart the installed program goes on reading the same input.
 #include <gio/gunixinputstream.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -60,6 +62,8 @@ void read_next() {
 int main() {
   try {
     rezevo::platform::gtk::StartOptions options;
+    // The update test's own throw-away key; without it the program offers no updates.
+    if (const char* key = std::getenv("REZEVO_TEST_UPDATE_KEY")) options.update_public_key = key;
     options.on_main_view = [](WebKitWebView* view) {
       page = view;
       GObjectPtr<GInputStream> in(g_unix_input_stream_new(0, FALSE));

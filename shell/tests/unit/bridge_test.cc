@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "bridge/dispatcher.h"
+#include "update_fixtures.h"
 
 namespace rezevo::bridge {
 namespace {
@@ -183,6 +184,52 @@ TEST_F(BridgeTest, TextFilesAreWrittenOnlyWhereTheSaveDialogChose) {
   send(dialog);
   const Result failed = send(call("writeTextFile", {V{desktop.chosen}, text("x")}));
   EXPECT_EQ(failed.text, "No such file or directory: " + desktop.chosen);
+}
+
+// The update operations of a program that can update itself, with the feed answered here and
+// the background work run at once.
+TEST(BridgeUpdates, OnlyTheOfferedVersionInstallsAndRestartGoesToTheTreesProgram) {
+  RecordingDesktop desktop;
+  std::string feed = R"({"version":"1.0.3","notes":"Faster","url":"https://o/updates/p.tar.gz",
+                         "signature":"S"})";
+  std::vector<std::string> fetched;
+  std::vector<std::filesystem::path> restarted;
+  update::UpdateService updates(
+      {"https://o", update::kKeyA, "1.0.2", "linux-x86_64"},
+      std::filesystem::path("/opt/orvella-rezevo"),
+      [&](const std::string& url, std::size_t) {
+        fetched.push_back(url);
+        return update::Answer{url.ends_with(".json") ? 200L : 404L, feed, {}};
+      },
+      [](std::function<void()> work, std::function<void()> done) {
+        work();
+        done();
+      },
+      [&](const std::filesystem::path& program, const std::filesystem::path&) {
+        restarted.push_back(program);
+      });
+  Dispatcher dispatcher{desktop, std::filesystem::temp_directory_path(), &updates};
+  auto send = [&](const V& message) {
+    Result answer = Result::error("not answered");
+    dispatcher.handle(message, [&](Result r) { answer = std::move(r); });
+    return answer;
+  };
+
+  EXPECT_EQ(send(call("update.install", {text("1.0.3")})).text, "No update to 1.0.3 was offered.");
+  const Result found = send(call("update.check", {}));
+  EXPECT_EQ(found.kind, Result::Kind::Json);
+  EXPECT_EQ(found.text, R"({"notes":"Faster","pub_date":"","version":"1.0.3"})");
+  EXPECT_EQ(send(call("update.install", {text("9.9.9")})).text, "No update to 9.9.9 was offered.");
+  // The package answered 404: the install fails and may be tried again.
+  EXPECT_EQ(send(call("update.install", {text("1.0.3")})).text, "The package answered 404.");
+  EXPECT_EQ(fetched, (std::vector<std::string>{"https://o/updates/linux-x86_64.json",
+                                               "https://o/updates/p.tar.gz"}));
+
+  send(call("restart", {}));
+  EXPECT_EQ(restarted, std::vector<std::filesystem::path>{"/opt/orvella-rezevo/bin/rezevo"});
+
+  feed = R"({"version":"1.0.2"})";
+  EXPECT_EQ(send(call("update.check", {})).kind, Result::Kind::Null);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ function refresh() {
   }
 }
 
-function shapeOf() {
+function formShapeOf() {
   return [
     UI.authMode,
     UI.choose ? JSON.stringify(UI.choose) : '',
@@ -67,10 +67,25 @@ function shapeOf() {
     BL.needsServer(),
     UI.notice ?? '',
     UI.sentEmail ?? '',
-    UPD.found?.version ?? '',
-    UPD.busy,
-    UPD.err,
   ].join('|');
+}
+const updateShapeOf = () => [UPD.found?.version ?? '', UPD.busy, UPD.err].join('|');
+
+// The update state is part of the screen's shape, so a version found while someone types
+// rebuilds the screen; the same form then gets back what was typed and which field had focus.
+let lastForm = '';
+function typedFields() {
+  const fields = [...document.querySelectorAll('#loginform input')];
+  const focused = fields.indexOf(document.activeElement);
+  const values = fields.map((f) => (f.type === 'checkbox' ? f.checked : f.value));
+  return () => {
+    const now = [...document.querySelectorAll('#loginform input')];
+    now.forEach((f, i) => {
+      if (f.type === 'checkbox') f.checked = values[i];
+      else f.value = values[i];
+    });
+    now[focused]?.focus();
+  };
 }
 
 function body() {
@@ -92,15 +107,19 @@ export function renderLogin() {
   $('bar').hidden = true;
   document.body.classList.remove('signed-in', 'sched');
   loadConfig(() => globalThis.render(true));
-  const shape = shapeOf();
+  const form = formShapeOf();
+  const shape = `${form}|${updateShapeOf()}`;
   const main = $('main');
   if (main.querySelector('.auth') && UI.loginShape === shape) return refresh();
+  const restoreTyped = main.querySelector('.auth') && lastForm === form ? typedFields() : null;
   UI.loginShape = shape;
+  lastForm = form;
   UI.lastKey = '';
   const notice = UI.notice ? `<div class="notice" role="status">${esc(UI.notice)}</div>` : '';
   main.classList.remove('same');
   main.innerHTML = `${UPD.found ? updBanner() : ''}<div class="auth"><section class="panel auth-card">${body()}
 <div id="loginErr" class="loginerr" role="alert"></div>${notice}</section></div>`;
+  restoreTyped?.();
   refresh();
   applyRemember();
 }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,12 +14,17 @@
 #include "assets/asset_table.h"
 #include "bridge/dispatcher.h"
 #include "platform/gtk/asset_scheme.h"
+#include "platform/gtk/background.h"
 #include "platform/gtk/bridge_channel.h"
 #include "platform/gtk/desktop_services.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/main_menu.h"
 #include "platform/gtk/window_state_keeper.h"
 #include "platform/gtk/windows.h"
+#include "update/http_fetch.h"
+#include "update/install.h"
+#include "update/restart.h"
+#include "update/service.h"
 
 namespace rezevo::platform::gtk {
 namespace {
@@ -82,9 +88,18 @@ gboolean deny_permission(WebKitWebView*, WebKitPermissionRequest* request, gpoin
   return TRUE;
 }
 
+// Where a restart after an update goes, once the window is gone.
+struct RestartTarget {
+  std::filesystem::path program;
+  std::filesystem::path previous;
+};
+
 class MainWindow {
  public:
-  MainWindow(WebKitWebContext* context, const StartOptions& options) {
+  MainWindow(WebKitWebContext* context, const StartOptions& options,
+             const std::optional<std::filesystem::path>& tree,
+             std::optional<RestartTarget>& restart_target)
+      : restart_target_(restart_target) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_widget_set_name(GTK_WIDGET(window_), "main");
     gtk_window_set_title(window_, std::string(app::kMainWindowTitle).c_str());
@@ -104,8 +119,17 @@ class MainWindow {
 
     desktop_ = std::make_unique<DesktopServices>(
         window_, view_, user_folder(g_get_user_data_dir()) / "session-secrets");
-    dispatcher_ = std::make_unique<bridge::Dispatcher>(*desktop_, g_get_tmp_dir());
-    bridge_ = std::make_unique<BridgeChannel>(view_, *dispatcher_);
+    updates_ = std::make_unique<update::UpdateService>(
+        update::UpdateSettings{std::string(app::service_origin()),
+                               std::string(options.update_public_key), std::string(app::version()),
+                               std::string(update::this_platform())},
+        tree, update::http_get, run_in_background,
+        [this](const std::filesystem::path& program, const std::filesystem::path& previous) {
+          restart(program, previous);
+        });
+    dispatcher_ = std::make_unique<bridge::Dispatcher>(
+        *desktop_, g_get_tmp_dir(), updates_->enabled() ? updates_.get() : nullptr);
+    bridge_ = std::make_unique<BridgeChannel>(view_, *dispatcher_, updates_->enabled());
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(box), build_main_menu(window_, view_), FALSE, FALSE, 0);
@@ -128,6 +152,22 @@ class MainWindow {
   }
 
  private:
+  // Closes the window like the person would, then leaves the event loop so that the program
+  // can be started again in this process. Runs once the page's call has returned.
+  void restart(const std::filesystem::path& program, const std::filesystem::path& previous) {
+    restart_target_ = RestartTarget{program, previous};
+    g_idle_add(
+        [](gpointer self) -> gboolean {
+          auto* main = static_cast<MainWindow*>(self);
+          main->save_state();
+          main->closed_ = true;
+          gtk_widget_destroy(GTK_WIDGET(main->window_));
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     auto* main = static_cast<MainWindow*>(self);
     main->save_state();
@@ -138,7 +178,9 @@ class MainWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool closed_ = false;
+  std::optional<RestartTarget>& restart_target_;
   std::unique_ptr<DesktopServices> desktop_;
+  std::unique_ptr<update::UpdateService> updates_;
   std::unique_ptr<bridge::Dispatcher> dispatcher_;
   std::unique_ptr<BridgeChannel> bridge_;
   std::unique_ptr<WindowStateKeeper> state_;
@@ -160,14 +202,25 @@ int run_application(const StartOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
 
   set_default_icon();
-  auto context = make_web_context();
-  MainWindow main(context.get(), options);
-  const guint term = g_unix_signal_add(SIGTERM, on_terminate, &main);
-  const guint interrupt = g_unix_signal_add(SIGINT, on_terminate, &main);
-  gtk_main();
-  g_source_remove(term);
-  g_source_remove(interrupt);
-  return 0;
+  update::init_http();
+  // A program unpacked from a package can update itself; the last update's old tree goes now.
+  std::error_code ec;
+  const auto tree = update::installed_tree(std::filesystem::read_symlink("/proc/self/exe", ec));
+  if (tree) run_in_background([tree] { update::remove_leftovers(*tree); }, [] {});
+
+  std::optional<RestartTarget> restart;
+  {
+    auto context = make_web_context();
+    MainWindow main(context.get(), options, tree, restart);
+    const guint term = g_unix_signal_add(SIGTERM, on_terminate, &main);
+    const guint interrupt = g_unix_signal_add(SIGINT, on_terminate, &main);
+    gtk_main();
+    g_source_remove(term);
+    g_source_remove(interrupt);
+  }
+  if (!restart) return 0;
+  update::exec_program(restart->program, restart->previous);
+  throw std::runtime_error("cannot start " + restart->program.string());
 }
 
 }  // namespace rezevo::platform::gtk

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
+
+#include "app/identity.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -12,9 +15,12 @@ namespace rezevo::platform::gtk {
 struct StartOptions {
   // Called once the main web view exists (used by the desktop test's driver).
   std::function<void(WebKitWebView*)> on_main_view;
+  // The update-signing key (the desktop test brings a key pair it made itself).
+  std::string_view update_public_key = app::update_public_key();
 };
 
-// Returns the process exit code; throws std::runtime_error when the program cannot start.
+// Returns the process exit code; throws std::runtime_error when the program cannot start. After
+// an update's restart it does not return: the installed program replaces this process.
 int run_application(const StartOptions& options = {});
 
 }  // namespace rezevo::platform::gtk

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <string_view>
 
 #include "bridge/dispatcher.h"
@@ -15,9 +16,10 @@ constexpr std::string_view kPageOrigin = "rezevo://localhost/";
 constexpr int kMaxDepth = 8;
 
 // Defines RezevoShell for the program's own page. Every method returns a promise; failures
-// reject with an Error whose message is the shell's text.
+// reject with an Error whose message is the shell's text. The update operations exist only in a
+// program that can update itself (the script is called with `offersUpdates`).
 constexpr char kBridgeScript[] = R"js(
-(() => {
+((offersUpdates) => {
   if (location.protocol !== 'rezevo:' || globalThis.RezevoShell) return;
   const channel = window.webkit.messageHandlers.rezevo;
   const call = (op, ...args) =>
@@ -52,8 +54,16 @@ constexpr char kBridgeScript[] = R"js(
       remove: (key) => call('secret.remove', key).then(nothing),
     }),
   };
+  if (offersUpdates) {
+    // An offered update carries the operation that downloads and installs it.
+    shell.checkUpdate = () => call('update.check').then((found) => found && Object.freeze({
+      ...found,
+      downloadAndInstall: () => call('update.install', found.version).then(nothing),
+    }));
+    shell.restart = () => call('restart').then(nothing);
+  }
   Object.defineProperty(globalThis, 'RezevoShell', { value: Object.freeze(shell) });
-})();
+})
 )js";
 
 bridge::Value to_value(JSCValue* value, int depth) {
@@ -97,7 +107,9 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const brid
     webkit_script_message_reply_return_error_message(reply, r.text.c_str());
     return;
   }
-  GObjectPtr<JSCValue> value(r.kind == Kind::Text   ? jsc_value_new_string(context, r.text.c_str())
+  GObjectPtr<JSCValue> value(r.kind == Kind::Text ? jsc_value_new_string(context, r.text.c_str())
+                             : r.kind == Kind::Json
+                                 ? jsc_value_new_from_json(context, r.text.c_str())
                              : r.kind == Kind::Null ? jsc_value_new_null(context)
                                                     : jsc_value_new_undefined(context));
   webkit_script_message_reply_return_value(reply, value.get());
@@ -125,12 +137,14 @@ gboolean BridgeChannel::on_message(WebKitUserContentManager*, JSCValue* message,
   return TRUE;
 }
 
-BridgeChannel::BridgeChannel(WebKitWebView* view, bridge::Dispatcher& dispatcher)
+BridgeChannel::BridgeChannel(WebKitWebView* view, bridge::Dispatcher& dispatcher,
+                             bool offers_updates)
     : view_(view), dispatcher_(dispatcher) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   const char* allowed[] = {"rezevo://localhost/*", nullptr};
+  const std::string source = kBridgeScript + std::string(offers_updates ? "(true);" : "(false);");
   WebKitUserScript* script =
-      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);

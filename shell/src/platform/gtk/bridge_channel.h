@@ -16,7 +16,7 @@ namespace rezevo::platform::gtk {
 // and the dispatcher must outlive the web view.
 class BridgeChannel {
  public:
-  BridgeChannel(WebKitWebView* view, bridge::Dispatcher& dispatcher);
+  BridgeChannel(WebKitWebView* view, bridge::Dispatcher& dispatcher, bool offers_updates);
   BridgeChannel(const BridgeChannel&) = delete;
   BridgeChannel& operator=(const BridgeChannel&) = delete;
 

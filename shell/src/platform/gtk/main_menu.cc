@@ -50,7 +50,7 @@ void toggle_fullscreen(GtkWindow* window) {
 
 void show_about(GtkWindow* window) {
   const std::string name(app::kProductName);
-  const std::string version(app::kVersion);
+  const std::string version(app::version());
   const std::string icon(app::kAppId);
   gtk_show_about_dialog(window, "program-name", name.c_str(), "version", version.c_str(),
                         "comments", "Job scheduling and worksheets for service businesses",
