@@ -73,8 +73,7 @@ struct Result {
 
 std::string uuid(int a, int b) {
   char text[40];
-  std::snprintf(text, sizeof text, "00000000-0000-4000-9000-%06d%06d", a % 1000000,
-                b % 1000000);
+  std::snprintf(text, sizeof text, "00000000-0000-4000-9000-%06d%06d", a % 1000000, b % 1000000);
   return text;
 }
 
@@ -89,10 +88,10 @@ bool pull_all(Api& api, const std::string& token, std::int64_t& since, std::int6
               Versions& copy, Latencies* latencies) {
   for (;;) {
     const auto started = Clock::now();
-    const auto r = api.get("/sync/pull?schema_version=3&limit=2000&entities=" +
-                               std::string(kEntities) + "&since=" + std::to_string(since) +
-                               "&epoch=" + std::to_string(epoch),
-                           token);
+    const auto r =
+        api.get("/sync/pull?schema_version=3&limit=2000&entities=" + std::string(kEntities) +
+                    "&since=" + std::to_string(since) + "&epoch=" + std::to_string(epoch),
+                token);
     if (latencies) latencies->add(started);
     if (r.status != 200) return false;
     for (const auto& c : r.json["changes"])
@@ -168,15 +167,16 @@ Result run(const Setup& setup) {
         for (int i = 0; i < kOpsPerPush; ++i) {
           // Mostly renames of existing customers, some new ones.
           const bool fresh = i % 5 == 0;
-          const auto id = fresh ? uuid(d + 1, n * kOpsPerPush + i)
-                                : customers[random() % customers.size()];
+          const auto id =
+              fresh ? uuid(d + 1, n * kOpsPerPush + i) : customers[random() % customers.size()];
           batch.push_back({{"op_id", "load-" + std::to_string(d) + "-" + std::to_string(n) + "-" +
                                          std::to_string(i)},
                            {"entity", "customer"},
                            {"uuid", id},
                            {"op", "upsert"},
-                           {"patch", {{"name", "Load " + std::to_string(d) + "/" +
-                                                   std::to_string(n) + "/" + std::to_string(i)}}}});
+                           {"patch",
+                            {{"name", "Load " + std::to_string(d) + "/" + std::to_string(n) + "/" +
+                                          std::to_string(i)}}}});
         }
         const auto r = api.post("/sync/push", {{"schema_version", 3}, {"ops", batch}}, tokens[d]);
         if (r.status == 200) {
@@ -220,8 +220,7 @@ Result run(const Setup& setup) {
   });
   for (auto& t : devices) t.join();
   quiet.join();
-  const double seconds =
-      std::chrono::duration<double>(Clock::now() - flood_started).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - flood_started).count();
   result.pushes_per_s = static_cast<double>(pushes) / seconds;
   result.ops_per_s = static_cast<double>(ops) / seconds;
 
@@ -256,9 +255,10 @@ int main() {
   } else {
     std::printf("REZEVO_BENCH_POSTGRES is not set: PostgreSQL is left out\n");
   }
-  std::printf("%d devices, %d changes per push, %lld s each; quiet company: 1 change every %lld ms\n",
-              kDevices, kOpsPerPush, static_cast<long long>(kFlood.count()),
-              static_cast<long long>(kQuietPause.count()));
+  std::printf(
+      "%d devices, %d changes per push, %lld s each; quiet company: 1 change every %lld ms\n",
+      kDevices, kOpsPerPush, static_cast<long long>(kFlood.count()),
+      static_cast<long long>(kQuietPause.count()));
   std::vector<Result> results;
   bool all_ok = true;
   for (const auto& s : setups) {

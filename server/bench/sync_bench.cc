@@ -2,8 +2,11 @@
 // own code path): pulling a full page of 2,000 changes as an admin, written out as JSON text
 // as the server sends it, and pushing a batch of 100 changes through the push checks. Each is
 // beside the floor: reading or writing the same rows in the store with plain SQL, in the same
-// run. The ratios are printed at the end.
+// run. The ratios are printed at the end. With REZEVO_BENCH_POSTGRES naming a PostgreSQL server
+// (a URL without a database; ./dev bench starts one), the pull and the push also run on a
+// PostgreSQL copy of the company, side by side.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "store/sqlite/connection.h"
 #include "store/store.h"
@@ -29,20 +33,44 @@ constexpr std::int64_t kMinRecords = 200'000;
 constexpr std::int64_t kPage = sync::kMaxPullLimit;
 constexpr int kBatch = static_cast<int>(sync::kMaxOpsPerPush);
 
+// Runs one statement on a PostgreSQL server's maintenance database.
+void on_postgres_server(const std::string& server, const std::string& sql) {
+  std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb((server + "/postgres").c_str()),
+                                                    PQfinish);
+  std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.c_str()), PQclear);
+  if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+    throw std::runtime_error("PostgreSQL: " + std::string(PQerrorMessage(conn.get())));
+}
+
+std::optional<std::string> postgres_server() {
+  const char* url = std::getenv("REZEVO_BENCH_POSTGRES");
+  if (!url || !*url) return std::nullopt;
+  return std::string(url);
+}
+
 struct Company {
   std::filesystem::path dir;
-  std::string database;
+  std::string database;  // the SQLite file
+  std::optional<std::string> postgres;
+  std::string pg_name;
   std::unique_ptr<store::Store> store;
   sync::Actor admin;
   std::int64_t records = 0;
   std::int64_t middle = 0;  // a cursor halfway through the changes
 
-  Company() {
-    dir =
-        std::filesystem::temp_directory_path() / ("rezevo-sync-bench-" + std::to_string(getpid()));
+  // On SQLite, or on a new database of the PostgreSQL server when one is given.
+  explicit Company(std::optional<std::string> on_postgres) : postgres(std::move(on_postgres)) {
+    const std::string tag = std::to_string(getpid());
+    dir = std::filesystem::temp_directory_path() / ("rezevo-sync-bench-" + tag);
     std::filesystem::create_directories(dir);
     database = (dir / "bench.db").string();
-    store = store::open_store("sqlite:" + database);
+    if (postgres) {
+      pg_name = "rezevo_sync_bench_" + tag;
+      on_postgres_server(*postgres, "CREATE DATABASE " + pg_name);
+      store = store::open_store(*postgres + "/" + pg_name);
+    } else {
+      store = store::open_store("sqlite:" + database);
+    }
     sync::DemoOptions o;
     o.company = "Bench Windows";
     o.admin_email = "bench@example.com";
@@ -54,25 +82,31 @@ struct Company {
       throw std::runtime_error("the generated company has only " + std::to_string(records) +
                                " records");
     middle = records / 2;
-    store::sqlite::Connection db(database);
-    auto q = db.prepare(
-        "SELECT m.user_id FROM memberships m WHERE m.company_id = ?1 AND m.role = 'admin'");
-    q.bind_all(made.company_id).step();
-    admin = {made.company_id, q.text(0), "admin"};
+    admin = {made.company_id, store->accounts().find_login(o.admin_email)->id, "admin"};
   }
   ~Company() {
     store.reset();
+    if (postgres) on_postgres_server(*postgres, "DROP DATABASE " + pg_name + " WITH (FORCE)");
     std::filesystem::remove_all(dir);
   }
 };
 
 Company& company() {
-  static Company c;
+  static Company c(std::nullopt);
   return c;
 }
 
+Company& pg_company() {
+  static Company c(postgres_server());
+  return c;
+}
+
+Company& company_of(const benchmark::State& state) {
+  return state.range(0) ? pg_company() : company();
+}
+
 void BM_Pull(benchmark::State& state) {
-  auto& c = company();
+  auto& c = company_of(state);
   const std::int64_t epoch = c.store->sync_records().read(c.admin.company_id)->epoch();
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -102,7 +136,7 @@ void BM_RawRead(benchmark::State& state) {
 
 // Renames `kBatch` customers; every round gets new op ids, so none is a repeat.
 void BM_Push(benchmark::State& state) {
-  auto& c = company();
+  auto& c = company_of(state);
   std::int64_t round = 0;
   for (auto _ : state) {
     ++round;
@@ -141,9 +175,10 @@ void BM_RawWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-BENCHMARK(BM_Pull)->Unit(benchmark::kMillisecond);
+// The store is the argument: 0 SQLite, 1 PostgreSQL.
+BENCHMARK(BM_Pull)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Push)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 
 // The console report, keeping each benchmark's records per second for the ratios.
@@ -165,13 +200,27 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const auto& c = company();  // built once, outside every timing
   std::printf("generated company: %lld records\n", static_cast<long long>(c.records));
+  if (postgres_server()) {
+    std::printf("generated company on PostgreSQL: %lld records\n",
+                static_cast<long long>(pg_company().records));
+    benchmark::RegisterBenchmark("BM_Pull", BM_Pull)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Push", BM_Push)->Arg(1)->Unit(benchmark::kMillisecond);
+  }
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [what, raw] : {std::pair{"BM_Pull", "BM_RawRead"}, {"BM_Push", "BM_RawWrite"}})
+  for (const auto& [what, raw] :
+       {std::pair{"BM_Pull/0", "BM_RawRead"}, {"BM_Push/0", "BM_RawWrite"}})
     if (reporter.rates.contains(what) && reporter.rates.contains(raw))
       std::printf("%s: %.0f records/s, raw %.0f records/s, raw is %.1fx faster\n", what,
                   reporter.rates[what], reporter.rates[raw],
                   reporter.rates[raw] / reporter.rates[what]);
+  for (const auto* what : {"BM_Pull", "BM_Push"}) {
+    const std::string sqlite = std::string(what) + "/0", pg = std::string(what) + "/1";
+    if (reporter.rates.contains(sqlite) && reporter.rates.contains(pg))
+      std::printf("%s: PostgreSQL %.0f records/s, SQLite %.0f records/s, PostgreSQL/SQLite %.2fx\n",
+                  what, reporter.rates[pg], reporter.rates[sqlite],
+                  reporter.rates[pg] / reporter.rates[sqlite]);
+  }
   benchmark::Shutdown();
   return 0;
 }

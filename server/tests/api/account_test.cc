@@ -168,7 +168,8 @@ TEST(Account, SignInRefusals) {
   const auto recent = sign_in(api, "ann@example.com");
   run_sql(db,
           "UPDATE sessions SET last_used_at = last_used_at - 89 * 86400"
-          " WHERE last_used_at > " + std::to_string(std::time(nullptr) - 3600));
+          " WHERE last_used_at > " +
+              std::to_string(std::time(nullptr) - 3600));
   EXPECT_EQ(api.get("/me", idle.token).status, 401);
   EXPECT_EQ(api.get("/me", recent.token).status, 200);
 }

@@ -49,10 +49,10 @@ Copy follow(std::vector<Api*> servers, const std::string& token, const std::atom
   auto drain = [&] {
     for (;;) {
       auto& api = *servers[turn++ % servers.size()];
-      const auto r = api.get("/sync/pull?schema_version=3&limit=25&entities=" +
-                                 std::string(kEntities) + "&since=" + std::to_string(since) +
-                                 "&epoch=" + std::to_string(epoch),
-                             token);
+      const auto r =
+          api.get("/sync/pull?schema_version=3&limit=25&entities=" + std::string(kEntities) +
+                      "&since=" + std::to_string(since) + "&epoch=" + std::to_string(epoch),
+                  token);
       if (r.status != 200) {
         copy.faults.push_back("pull answered " + std::to_string(r.status) + ": " + r.body);
         return;
@@ -89,8 +89,8 @@ TEST(TwoProcesses, ConcurrentPushesAreKeptOnceAndPullsNeverSkip) {
     pullers.emplace_back([&, p] {
       Api a(first.port()), b(second.port());
       // Half the pullers start on the other process.
-      copies[p] = follow(p % 2 ? std::vector<Api*>{&b, &a} : std::vector<Api*>{&a, &b},
-                         admin.token, pushing_done);
+      copies[p] = follow(p % 2 ? std::vector<Api*>{&b, &a} : std::vector<Api*>{&a, &b}, admin.token,
+                         pushing_done);
     });
 
   std::mutex mutex;
@@ -105,16 +105,17 @@ TEST(TwoProcesses, ConcurrentPushesAreKeptOnceAndPullsNeverSkip) {
         std::vector<std::string> renamed;
         for (int i = 0; i < kOpsPerPush; ++i) {
           const bool shared = i % 4 == 0;
-          const auto uuid = shared ? uuid_of(0, (d + n + i) % kShared)
-                                   : uuid_of(d + 1, n * kOpsPerPush + i);
+          const auto uuid =
+              shared ? uuid_of(0, (d + n + i) % kShared) : uuid_of(d + 1, n * kOpsPerPush + i);
           if (shared) renamed.push_back(uuid);
           ops.push_back({{"op_id", "op-" + std::to_string(d) + "-" + std::to_string(n) + "-" +
                                        std::to_string(i)},
                          {"entity", "customer"},
                          {"uuid", uuid},
                          {"op", "upsert"},
-                         {"patch", {{"name", "Customer " + std::to_string(d) + "/" +
-                                                 std::to_string(n) + "/" + std::to_string(i)}}}});
+                         {"patch",
+                          {{"name", "Customer " + std::to_string(d) + "/" + std::to_string(n) +
+                                        "/" + std::to_string(i)}}}});
         }
         const json body = {{"schema_version", 3}, {"ops", ops}};
         // Each push goes to one process; its exact repeat (a device that lost the answer) to

@@ -206,9 +206,10 @@ class PgLedgerTx final : public LedgerTx {
            " SELECT $1, COALESCE(NULLIF(x.id, 0),"
            "  nextval(pg_get_serial_sequence('ledger_entries', 'id'))),"
            "  x.uuid, x.customer, x.job, x.entry_date, x.kind, x.amount_pence, x.method, x.details"
-           " FROM json_to_recordset($2::json) WITH ORDINALITY AS x(id bigint, uuid text,"
+           " FROM ROWS FROM (json_to_recordset($2::json) AS (id bigint, uuid text,"
            "  customer text, job text, entry_date text, kind text, amount_pence bigint,"
-           "  method text, details text, n bigint)"
+           "  method text, details text)) WITH ORDINALITY"
+           "  AS x(id, uuid, customer, job, entry_date, kind, amount_pence, method, details, n)"
            " ORDER BY x.n")
         .bind_all(company_, list.dump())
         .run();
