@@ -72,7 +72,7 @@ struct Result {
 };
 
 std::string uuid(int a, int b) {
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "00000000-0000-4000-9000-%06d%06d", a % 1000000, b % 1000000);
   return text;
 }

@@ -29,7 +29,7 @@ constexpr int kPullers = 4;
 constexpr const char* kEntities = "customer";
 
 std::string uuid_of(int a, int b) {
-  char text[37];
+  char text[64];
   std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%06d%06d", a, b);
   return text;
 }
@@ -75,11 +75,13 @@ Copy follow(std::vector<Api*> servers, const std::string& token, const std::atom
 
 TEST(TwoProcesses, ConcurrentPushesAreKeptOnceAndPullsNeverSkip) {
   TempDir dirs;
-  ServerProcess first(dirs);
-  ServerProcess second(dirs);
+  // Without e-mail, sign-up signs the admin in at once.
+  ServerProcess first(dirs, {}, /*with_mail=*/false);
+  ServerProcess second(dirs, {}, /*with_mail=*/false);
   Api api_first(first.port());
   Api api_second(second.port());
   const auto admin = sign_up(api_first, "Acme Windows", "ann@example.com");
+  ASSERT_FALSE(admin.token.empty());
   std::vector<Api*> both{&api_first, &api_second};
 
   std::atomic<bool> pushing_done{false};
@@ -151,7 +153,9 @@ TEST(TwoProcesses, ConcurrentPushesAreKeptOnceAndPullsNeverSkip) {
   for (const auto& [uuid, count] : renames)
     EXPECT_EQ(server.versions.at(uuid), count) << "renames of " << uuid;
   for (const auto& [uuid, version] : server.versions) {
-    if (!renames.contains(uuid)) EXPECT_EQ(version, 1) << uuid;
+    if (!renames.contains(uuid)) {
+      EXPECT_EQ(version, 1) << uuid;
+    }
   }
   for (const auto& copy : copies) {
     for (const auto& f : copy.faults) ADD_FAILURE() << f;
