@@ -2,21 +2,19 @@
 // own code path): pulling a full page of 2,000 changes as an admin, written out as JSON text
 // as the server sends it, and pushing a batch of 100 changes through the push checks. Each is
 // beside the floor: reading or writing the same rows in the store with plain SQL, in the same
-// run. The ratios are printed at the end.
-//
-// Companies share one store: a second, small company's single push is timed alone and while
-// the big company pushes batches without pause, to show how long one company waits on
-// another's writes.
+// run. The ratios are printed at the end. With REZEVO_BENCH_POSTGRES naming a PostgreSQL server
+// (a URL without a database; ./dev bench starts one), the pull and the push also run on a
+// PostgreSQL copy of the company, side by side.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sodium.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <thread>
+#include <optional>
 
 #include "store/sqlite/connection.h"
 #include "store/store.h"
@@ -35,28 +33,44 @@ constexpr std::int64_t kMinRecords = 200'000;
 constexpr std::int64_t kPage = sync::kMaxPullLimit;
 constexpr int kBatch = static_cast<int>(sync::kMaxOpsPerPush);
 
-std::string admin_of(const std::string& database, const std::string& company_id) {
-  store::sqlite::Connection db(database);
-  auto q = db.prepare(
-      "SELECT m.user_id FROM memberships m WHERE m.company_id = ?1 AND m.role = 'admin'");
-  q.bind_all(company_id).step();
-  return q.text(0);
+// Runs one statement on a PostgreSQL server's maintenance database.
+void on_postgres_server(const std::string& server, const std::string& sql) {
+  std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb((server + "/postgres").c_str()),
+                                                    PQfinish);
+  std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.c_str()), PQclear);
+  if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+    throw std::runtime_error("PostgreSQL: " + std::string(PQerrorMessage(conn.get())));
+}
+
+std::optional<std::string> postgres_server() {
+  const char* url = std::getenv("REZEVO_BENCH_POSTGRES");
+  if (!url || !*url) return std::nullopt;
+  return std::string(url);
 }
 
 struct Company {
   std::filesystem::path dir;
-  std::string database;
+  std::string database;  // the SQLite file
+  std::optional<std::string> postgres;
+  std::string pg_name;
   std::unique_ptr<store::Store> store;
   sync::Actor admin;
   std::int64_t records = 0;
   std::int64_t middle = 0;  // a cursor halfway through the changes
 
-  Company() {
-    dir =
-        std::filesystem::temp_directory_path() / ("rezevo-sync-bench-" + std::to_string(getpid()));
+  // On SQLite, or on a new database of the PostgreSQL server when one is given.
+  explicit Company(std::optional<std::string> on_postgres) : postgres(std::move(on_postgres)) {
+    const std::string tag = std::to_string(getpid());
+    dir = std::filesystem::temp_directory_path() / ("rezevo-sync-bench-" + tag);
     std::filesystem::create_directories(dir);
     database = (dir / "bench.db").string();
-    store = store::open_store("sqlite:" + database);
+    if (postgres) {
+      pg_name = "rezevo_sync_bench_" + tag;
+      on_postgres_server(*postgres, "CREATE DATABASE " + pg_name);
+      store = store::open_store(*postgres + "/" + pg_name);
+    } else {
+      store = store::open_store("sqlite:" + database);
+    }
     sync::DemoOptions o;
     o.company = "Bench Windows";
     o.admin_email = "bench@example.com";
@@ -68,51 +82,31 @@ struct Company {
       throw std::runtime_error("the generated company has only " + std::to_string(records) +
                                " records");
     middle = records / 2;
-    admin = {made.company_id, admin_of(database, made.company_id), "admin"};
+    admin = {made.company_id, store->accounts().find_login(o.admin_email)->id, "admin"};
   }
   ~Company() {
     store.reset();
+    if (postgres) on_postgres_server(*postgres, "DROP DATABASE " + pg_name + " WITH (FORCE)");
     std::filesystem::remove_all(dir);
   }
 };
 
 Company& company() {
-  static Company c;
+  static Company c(std::nullopt);
   return c;
 }
 
-// A small company in the same store as the big one.
-const sync::Actor& small_company() {
-  static const sync::Actor actor = [] {
-    auto& c = company();
-    sync::DemoOptions o;
-    o.company = "Bench Glass";
-    o.admin_email = "glass@example.com";
-    o.customers = 20;
-    o.ledger_rows = 0;
-    const auto made = sync::make_demo_company(*c.store, o);
-    return sync::Actor{made.company_id, admin_of(c.database, made.company_id), "admin"};
-  }();
-  return actor;
+Company& pg_company() {
+  static Company c(postgres_server());
+  return c;
 }
 
-// One push of `count` customer renames as `who`, in its own write transaction.
-bool push_renames(const sync::Actor& who, const std::string& tag, int count) {
-  json ops = json::array();
-  for (int i = 0; i < count; ++i)
-    ops.push_back({{"op_id", tag + "-" + std::to_string(i)},
-                   {"entity", "customer"},
-                   {"uuid", "cust-" + std::to_string(i)},
-                   {"op", "upsert"},
-                   {"patch", {{"name", "Customer " + tag}}}});
-  const auto tx = company().store->sync_records().write(who.company_id);
-  const json results = sync::apply_push(*tx, who, ops);
-  tx->commit();
-  return results.at(0).at("status") == "ok";
+Company& company_of(const benchmark::State& state) {
+  return state.range(0) ? pg_company() : company();
 }
 
 void BM_Pull(benchmark::State& state) {
-  auto& c = company();
+  auto& c = company_of(state);
   const std::int64_t epoch = c.store->sync_records().read(c.admin.company_id)->epoch();
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -142,7 +136,7 @@ void BM_RawRead(benchmark::State& state) {
 
 // Renames `kBatch` customers; every round gets new op ids, so none is a repeat.
 void BM_Push(benchmark::State& state) {
-  auto& c = company();
+  auto& c = company_of(state);
   std::int64_t round = 0;
   for (auto _ : state) {
     ++round;
@@ -181,52 +175,22 @@ void BM_RawWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// A single change of the small company, with nothing else writing.
-void BM_SmallPushAlone(benchmark::State& state) {
-  const auto& small = small_company();
-  std::int64_t round = 0;
-  for (auto _ : state)
-    if (!push_renames(small, "alone-" + std::to_string(++round), 1))
-      state.SkipWithError("push refused");
-}
-
-// The same single change while the big company pushes full batches, one after another.
-void BM_SmallPushBesideHeavy(benchmark::State& state) {
-  const auto& small = small_company();
-  std::atomic<bool> stop = false;
-  std::thread heavy([&] {
-    std::int64_t round = 0;
-    while (!stop) push_renames(company().admin, "heavy-" + std::to_string(++round), kBatch);
-  });
-  std::int64_t round = 0;
-  for (auto _ : state)
-    if (!push_renames(small, "beside-" + std::to_string(++round), 1))
-      state.SkipWithError("push refused");
-  stop = true;
-  heavy.join();
-}
-
-BENCHMARK(BM_Pull)->Unit(benchmark::kMillisecond);
+// The store is the argument: 0 SQLite, 1 PostgreSQL.
+BENCHMARK(BM_Pull)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Push)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
-// Real time: the waiting is for another thread's lock, not this thread's work.
-BENCHMARK(BM_SmallPushAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SmallPushBesideHeavy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, keeping each benchmark's records per second for the ratios.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
+    for (const auto& run : runs)
       if (const auto it = run.counters.find("items_per_second"); it != run.counters.end())
         rates[run.benchmark_name()] = it->second.value;
-      seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
   }
   std::map<std::string, double> rates;
-  std::map<std::string, double> seconds;  // real time per iteration, in the run's unit
 };
 
 }  // namespace
@@ -236,20 +200,27 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const auto& c = company();  // built once, outside every timing
   std::printf("generated company: %lld records\n", static_cast<long long>(c.records));
+  if (postgres_server()) {
+    std::printf("generated company on PostgreSQL: %lld records\n",
+                static_cast<long long>(pg_company().records));
+    benchmark::RegisterBenchmark("BM_Pull", BM_Pull)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Push", BM_Push)->Arg(1)->Unit(benchmark::kMillisecond);
+  }
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [what, raw] : {std::pair{"BM_Pull", "BM_RawRead"}, {"BM_Push", "BM_RawWrite"}})
+  for (const auto& [what, raw] :
+       {std::pair{"BM_Pull/0", "BM_RawRead"}, {"BM_Push/0", "BM_RawWrite"}})
     if (reporter.rates.contains(what) && reporter.rates.contains(raw))
       std::printf("%s: %.0f records/s, raw %.0f records/s, raw is %.1fx faster\n", what,
                   reporter.rates[what], reporter.rates[raw],
                   reporter.rates[raw] / reporter.rates[what]);
-  const auto& t = reporter.seconds;
-  if (t.contains("BM_SmallPushAlone") && t.contains("BM_SmallPushBesideHeavy"))
-    std::printf(
-        "one company's single push: %.2f ms alone, %.2f ms beside another's heavy pushes"
-        " (%.1fx)\n",
-        t.at("BM_SmallPushAlone"), t.at("BM_SmallPushBesideHeavy"),
-        t.at("BM_SmallPushBesideHeavy") / t.at("BM_SmallPushAlone"));
+  for (const auto* what : {"BM_Pull", "BM_Push"}) {
+    const std::string sqlite = std::string(what) + "/0", pg = std::string(what) + "/1";
+    if (reporter.rates.contains(sqlite) && reporter.rates.contains(pg))
+      std::printf("%s: PostgreSQL %.0f records/s, SQLite %.0f records/s, PostgreSQL/SQLite %.2fx\n",
+                  what, reporter.rates[pg], reporter.rates[sqlite],
+                  reporter.rates[pg] / reporter.rates[sqlite]);
+  }
   benchmark::Shutdown();
   return 0;
 }

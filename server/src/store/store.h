@@ -1,6 +1,6 @@
 // The server's one store: every company's data behind per-area interfaces.
 // Request handlers see only these interfaces; the SQLite implementation is
-// the embedded default and a PostgreSQL one can fill the same interfaces.
+// the embedded default and the PostgreSQL one serves several processes.
 // A new area (sync records, ledgers, ...) adds its interface here and its
 // implementation beside the others.
 #pragma once
@@ -28,7 +28,7 @@ class Store {
   virtual bool ping() = 0;
 };
 
-// Opens the store named by `database` ("sqlite:PATH"), creating it when
+// Opens the store named by `database` ("sqlite:PATH" or a "postgresql://" URL), creating it when
 // missing and bringing its schema up to date. Throws StoreError.
 std::unique_ptr<Store> open_store(const std::string& database);
 

@@ -2,6 +2,8 @@
 // refusal of those requests with its exact sentence and status.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "support/accounts.h"
 #include "support/server_process.h"
 
@@ -160,13 +162,14 @@ TEST(Account, SignInRefusals) {
   EXPECT_EQ(bogus.detail(), "session expired or revoked");
 
   // A session unused for 90 days has ended; one unused for 89 has not.
-  const auto db = (server.data_dir() / "rezevo.db").string();
+  const auto db = server.database();
   const auto idle = sign_in(api, "ann@example.com");
   run_sql(db, "UPDATE sessions SET last_used_at = last_used_at - 90 * 86400 - 60");
   const auto recent = sign_in(api, "ann@example.com");
   run_sql(db,
           "UPDATE sessions SET last_used_at = last_used_at - 89 * 86400"
-          " WHERE last_used_at > CAST(strftime('%s', 'now') AS INTEGER) - 3600");
+          " WHERE last_used_at > " +
+              std::to_string(std::time(nullptr) - 3600));
   EXPECT_EQ(api.get("/me", idle.token).status, 401);
   EXPECT_EQ(api.get("/me", recent.token).status, 200);
 }
@@ -192,7 +195,7 @@ TEST(Account, RepeatedFailuresAreThrottled) {
   EXPECT_FALSE(sign_in(api, "bob@example.com").token.empty());
 
   // Once the failures age out of the window, the address signs in again.
-  run_sql((server.data_dir() / "rezevo.db").string(), "UPDATE login_failures SET at = at - 3600");
+  run_sql(server.database(), "UPDATE login_failures SET at = at - 3600");
   EXPECT_FALSE(sign_in(api, "ann@example.com").token.empty());
 }
 
@@ -272,9 +275,9 @@ TEST(Account, ALoginOfSeveralCompaniesChoosesOne) {
   const auto ann = sign_up(api, "Acme Windows", "ann@example.com");
   const auto bob = sign_up(api, "Bright Panes", "bob@example.com");
   // Data from before the one-company rule: Ann is also a worker at Bright Panes.
-  run_sql((server.data_dir() / "rezevo.db").string(),
+  run_sql(server.database(),
           "INSERT INTO memberships (company_id, user_id, role, active, created_at) VALUES ('" +
-              bob.tenant_id + "', '" + ann.user_id + "', 'worker', 1, 0)");
+              bob.tenant_id + "', '" + ann.user_id + "', 'worker', true, 0)");
 
   const auto choose =
       api.post("/auth/login", {{"email", "ann@example.com"}, {"password", kPassword}});

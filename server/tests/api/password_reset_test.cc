@@ -69,7 +69,7 @@ TEST_F(PasswordReset, BadAndExpiredLinksAreRefused) {
   EXPECT_EQ(bogus.detail(), "This link is not valid. Ask for a new one.");
 
   const auto token = request_link();
-  run_sql((server.data_dir() / "rezevo.db").string(),
+  run_sql(server.database(),
           "UPDATE account_tokens SET expires_at = created_at - 1 WHERE purpose = 'reset'");
   const auto expired =
       api.post("/auth/reset-password", {{"token", token}, {"new_password", "a brand new secret"}});

@@ -60,7 +60,7 @@ json MoneyCompany::record(const std::string& entity, const std::string& uuid) {
 }
 
 std::string MoneyCompany::database() const {
-  return "sqlite:" + (server_->data_dir() / "rezevo.db").string();
+  return server_->database();
 }
 
 void MoneyCompany::add_ledger(const std::vector<store::LedgerEntry>& rows) {

@@ -1,7 +1,6 @@
 #include "support/accounts.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <regex>
 #include <stdexcept>
@@ -53,21 +52,6 @@ std::string link_token(const std::string& mail, const std::string& kind) {
   std::smatch m;
   if (!std::regex_search(mail, m, link)) return "";
   return m[1];
-}
-
-void run_sql(const std::string& database_file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(database_file.c_str(), &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    throw std::runtime_error("cannot open " + database_file);
-  }
-  sqlite3_busy_timeout(db, 10000);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error("SQL failed: " + message);
 }
 
 }  // namespace rezevo::test

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/api_client.h"
+#include "support/test_database.h"
 
 namespace rezevo::test {
 
@@ -31,9 +32,5 @@ std::string add_person(Api& api, const Session& admin, const std::string& name,
 
 // The token of the first "?verify=" or "?reset=" link in an e-mail.
 std::string link_token(const std::string& mail, const std::string& kind);
-
-// Runs one SQL statement on a test server's database (to age a token or
-// make data the API no longer allows).
-void run_sql(const std::string& database_file, const std::string& sql);
 
 }  // namespace rezevo::test

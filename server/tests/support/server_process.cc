@@ -57,6 +57,7 @@ int wait_exit(pid_t pid) {
 
 std::vector<std::string> base_args(const TempDir& dirs, bool with_mail) {
   std::vector<std::string> args{"--data-dir", (dirs.path() / "data").string()};
+  if (dirs.on_postgres()) args.insert(args.end(), {"--database", dirs.database()});
   if (with_mail) {
     std::filesystem::create_directories(dirs.path() / "mail");
     args.insert(args.end(), {"--mail-dir", (dirs.path() / "mail").string()});
@@ -66,10 +67,13 @@ std::vector<std::string> base_args(const TempDir& dirs, bool with_mail) {
 
 }  // namespace
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(postgres_under_test()) {}
+
+TempDir::TempDir(const std::optional<std::string>& postgres_server) {
   std::string pattern = (std::filesystem::temp_directory_path() / "rezevo-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+  database_ = std::make_unique<TestDatabase>(path_ / "data", postgres_server);
 }
 
 TempDir::~TempDir() {

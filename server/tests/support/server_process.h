@@ -6,24 +6,35 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/test_database.h"
+
 namespace rezevo::test {
 
-// A fresh directory, removed with everything in it when destroyed.
+// A fresh directory, removed with everything in it when destroyed, and the database of the
+// servers started on it (see test_database.h).
 class TempDir {
  public:
+  // On the PostgreSQL server under test, if any (see test_database.h).
   TempDir();
+  // On this PostgreSQL server (a URL without a database), or SQLite when none.
+  explicit TempDir(const std::optional<std::string>& postgres_server);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The servers' --database value.
+  const std::string& database() const { return database_->url(); }
+  bool on_postgres() const { return database_->is_postgres(); }
 
  private:
   std::filesystem::path path_;
+  std::unique_ptr<TestDatabase> database_;
 };
 
 struct CommandResult {
@@ -45,6 +56,7 @@ class ServerProcess {
   int port() const { return port_; }
   std::filesystem::path mail_dir() const { return dirs_.path() / "mail"; }
   std::filesystem::path data_dir() const { return dirs_.path() / "data"; }
+  const std::string& database() const { return dirs_.database(); }
   // Everything the server wrote to standard error so far.
   std::string log() const;
 

@@ -1,5 +1,6 @@
 #include "store/sqlite/sqlite_sync_records.h"
 
+#include "store/record_refs.h"
 #include "store/sqlite/sqlite_ledger.h"
 #include "store/store_error.h"
 #include "util/clock.h"
@@ -34,27 +35,6 @@ PulledRecord read_pulled(const Statement& q) {
   auto r = read_envelope<PulledRecord>(q);
   r.data_json = q.is_null(4) ? "null" : q.text(4);
   return r;
-}
-
-const char* ref_column(RefField field) {
-  switch (field) {
-    case RefField::customer:
-      return "customer_ref";
-    case RefField::job:
-      return "job_ref";
-    case RefField::worksheet:
-      return "worksheet_ref";
-    case RefField::user:
-      return "user_ref";
-  }
-  return "customer_ref";
-}
-
-std::optional<std::string> ref_of(const nlohmann::json& data, const char* field) {
-  if (!data.is_object()) return std::nullopt;
-  const auto it = data.find(field);
-  if (it == data.end() || it->is_null()) return std::nullopt;
-  return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
 nlohmann::json id_list(const std::vector<std::string>& ids) {

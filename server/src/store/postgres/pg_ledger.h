@@ -1,0 +1,16 @@
+// LedgerTx on PostgreSQL: works on the connection and inside the transaction of the company's
+// RecordTx that owns it, so ledger rows, audit rows and synced records commit together.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "store/ledger.h"
+#include "store/postgres/connection.h"
+
+namespace rezevo::store::postgres {
+
+std::unique_ptr<LedgerTx> make_ledger_tx(Connection& connection, std::string company_id,
+                                         bool writing);
+
+}  // namespace rezevo::store::postgres

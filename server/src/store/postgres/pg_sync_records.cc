@@ -1,0 +1,295 @@
+#include "store/postgres/pg_sync_records.h"
+
+#include "store/postgres/pg_ledger.h"
+#include "store/record_refs.h"
+#include "util/clock.h"
+
+namespace rezevo::store::postgres {
+namespace {
+
+constexpr std::string_view kColumns =
+    "entity, uuid, version, seq, data, deleted, updated_by, updated_at";
+
+// The columns of kColumns but the fields (column 4), which each kind of record keeps its way.
+template <typename Record>
+Record read_envelope(const Statement& q) {
+  Record r;
+  r.entity = q.text(0);
+  r.uuid = q.text(1);
+  r.version = q.integer(2);
+  r.seq = q.integer(3);
+  r.deleted = q.flag(5);
+  r.updated_by = q.text(6);
+  r.updated_at = q.text(7);
+  return r;
+}
+
+SyncRecord read_record(const Statement& q) {
+  auto r = read_envelope<SyncRecord>(q);
+  r.data = q.is_null(4) ? nlohmann::json() : nlohmann::json::parse(q.text(4));
+  return r;
+}
+
+PulledRecord read_pulled(const Statement& q) {
+  auto r = read_envelope<PulledRecord>(q);
+  r.data_json = q.is_null(4) ? "null" : q.text(4);
+  return r;
+}
+
+PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
+  PullPage page;
+  while (q.step()) {
+    if (static_cast<std::int64_t>(page.changes.size()) == limit) {
+      page.more = true;
+      break;
+    }
+    page.changes.push_back(read_pulled(q));
+  }
+  page.next_since = page.more ? page.changes.back().seq : last_seq;
+  return page;
+}
+
+std::string select_records(std::string_view where) {
+  return "SELECT " + std::string(kColumns) + " FROM sync_records WHERE " + std::string(where);
+}
+
+// One transaction over one company: for writing, READ COMMITTED under the company's lock (each
+// statement then sees everything committed before the lock was granted); for reading, one
+// REPEATABLE READ snapshot.
+class PgRecordTx final : public RecordTx {
+ public:
+  PgRecordTx(ConnectionPool& pool, std::string company_id, bool writing)
+      : lease_(pool.acquire()),
+        tx_(*lease_, writing ? Isolation::read_committed : Isolation::repeatable_read_only),
+        company_(std::move(company_id)),
+        writing_(writing) {
+    if (writing) {
+      lease_->prepare("INSERT INTO sync_state (company_id) VALUES ($1) ON CONFLICT DO NOTHING")
+          .bind_all(company_)
+          .run();
+      auto q = lease_->prepare("SELECT last_seq FROM sync_state WHERE company_id = $1 FOR UPDATE");
+      q.bind_all(company_).step();
+      seq_ = q.integer(0);
+      committed_seq_ = seq_;
+    } else {
+      seq_ = state_column("last_seq", 0);  // takes the snapshot now
+    }
+  }
+
+  std::optional<SyncRecord> get(const std::string& entity, const std::string& uuid) override {
+    auto q = lease_->prepare(select_records("company_id = $1 AND entity = $2 AND uuid = $3"));
+    if (!q.bind_all(company_, entity, uuid).step()) return std::nullopt;
+    return read_record(q);
+  }
+
+  std::vector<SyncRecord> find(const std::string& entity, RefField field,
+                               const std::string& value) override {
+    auto q =
+        lease_->prepare(select_records("company_id = $1 AND " + std::string(ref_column(field)) +
+                                       " = $2 AND entity = $3 AND NOT deleted ORDER BY seq"));
+    return all(q.bind_all(company_, value, entity));
+  }
+
+  std::vector<SyncRecord> unsigned_events(const std::string& worksheet_id) override {
+    // The terms match the partial index's own, so the planner can use it.
+    auto q = lease_->prepare(
+        select_records("company_id = $1 AND worksheet_ref = $2 AND entity = 'event'"
+                       " AND NOT deleted AND (data ->> 'signoff') IS NULL ORDER BY seq"));
+    return all(q.bind_all(company_, worksheet_id));
+  }
+
+  SyncRecord put(const std::string& entity, const std::string& uuid, const nlohmann::json& data,
+                 const std::string& by) override {
+    return store(entity, uuid, &data, by);
+  }
+
+  SyncRecord erase(const std::string& entity, const std::string& uuid,
+                   const std::string& by) override {
+    return store(entity, uuid, nullptr, by);
+  }
+
+  bool any_with(const std::string& entity, const std::string& field,
+                const std::string& value) override {
+    // Only a text field can equal the text, as on SQLite.
+    auto q = lease_->prepare(
+        "SELECT 1 FROM sync_records WHERE company_id = $1 AND entity = $2 AND NOT deleted"
+        " AND json_typeof(data -> $3::text) = 'string' AND data ->> $3::text = $4 LIMIT 1");
+    return q.bind_all(company_, entity, field, value).step();
+  }
+
+  LedgerTx& ledger() override {
+    if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
+    return *ledger_;
+  }
+
+  std::optional<Member> member(const std::string& user_id) override {
+    auto q = lease_->prepare(
+        "SELECT m.role, m.active, u.name FROM memberships m JOIN users u ON u.id = m.user_id"
+        " WHERE m.company_id = $1 AND m.user_id = $2");
+    if (!q.bind_all(company_, user_id).step()) return std::nullopt;
+    return Member{q.text(0), q.flag(1), q.text(2)};
+  }
+
+  std::optional<nlohmann::json> op_answer(const std::string& op_id) override {
+    auto q = lease_->prepare("SELECT answer FROM sync_ops WHERE company_id = $1 AND op_id = $2");
+    if (!q.bind_all(company_, op_id).step()) return std::nullopt;
+    return nlohmann::json::parse(q.text(0));
+  }
+
+  void keep_op_answer(const std::string& op_id, const nlohmann::json& answer) override {
+    must_write();
+    lease_->prepare("INSERT INTO sync_ops (company_id, op_id, answer, at) VALUES ($1, $2, $3, $4)")
+        .bind_all(company_, op_id, answer.dump(), util::now_seconds())
+        .run();
+  }
+
+  // The counter is kept here until commit; a checkpoint remembers it so undo() hands the
+  // numbers of an undone change out again, leaving no gap.
+  void checkpoint() override {
+    lease_->exec("SAVEPOINT sync_op");
+    saved_seqs_.push_back(seq_);
+  }
+  void undo() override {
+    lease_->exec("ROLLBACK TO SAVEPOINT sync_op; RELEASE SAVEPOINT sync_op");
+    seq_ = saved_seqs_.back();
+    saved_seqs_.pop_back();
+  }
+  void keep() override {
+    lease_->exec("RELEASE SAVEPOINT sync_op");
+    saved_seqs_.pop_back();
+  }
+
+  void commit() override {
+    must_write();
+    if (seq_ != committed_seq_)
+      lease_->prepare("UPDATE sync_state SET last_seq = $2 WHERE company_id = $1")
+          .bind_all(company_, seq_)
+          .run();
+    tx_.commit();
+  }
+
+  std::int64_t epoch() override { return state_column("epoch", 1); }
+  std::int64_t last_seq() override { return seq_; }
+
+  PullPage changes(std::int64_t since, std::int64_t limit,
+                   const std::vector<std::string>& entities) override {
+    auto q =
+        lease_->prepare(select_records("company_id = $1 AND seq > $2"
+                                       " AND entity IN (SELECT json_array_elements_text($3::json))"
+                                       " ORDER BY seq LIMIT $4"));
+    q.bind_all(company_, since, nlohmann::json(entities).dump(), limit + 1);
+    return read_page(q, limit, seq_);
+  }
+
+  PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
+    const std::string cols = "SELECT " + std::string(kColumns) +
+                             " FROM sync_records WHERE company_id = $1 AND seq > $2 AND ";
+    const std::string sql =
+        "WITH w(id) AS (SELECT json_array_elements_text($3::json)),"
+        " j(id) AS (SELECT json_array_elements_text($4::json)),"
+        " c(id) AS (SELECT json_array_elements_text($5::json)) " +
+        cols + "entity IN ('round', 'service', 'payment_method') UNION ALL " + cols +
+        "entity = 'worksheet' AND uuid IN (SELECT id FROM w) UNION ALL " + cols +
+        "entity IN ('worksheet_item', 'worksheet_user', 'handin')"
+        " AND worksheet_ref IN (SELECT id FROM w) UNION ALL " +
+        cols + "entity = 'job' AND uuid IN (SELECT id FROM j) UNION ALL " + cols +
+        "entity = 'customer' AND uuid IN (SELECT id FROM c) UNION ALL " + cols +
+        "entity IN ('address', 'contact', 'note') AND customer_ref IN (SELECT id FROM c)"
+        " UNION ALL " +
+        cols +
+        "entity = 'note' AND job_ref IN (SELECT id FROM j)"
+        " AND (customer_ref IS NULL OR customer_ref NOT IN (SELECT id FROM c)) UNION ALL " +
+        cols + "entity = 'event' AND job_ref IN (SELECT id FROM j) UNION ALL " + cols +
+        "entity = 'worker_perm' AND uuid = $6 ORDER BY seq LIMIT $7";
+    auto q = lease_->prepare(sql);
+    q.bind_all(company_, since, nlohmann::json(v.worksheets).dump(), nlohmann::json(v.jobs).dump(),
+               nlohmann::json(v.customers).dump(), v.user_id, limit + 1);
+    return read_page(q, limit, seq_);
+  }
+
+ private:
+  void must_write() const {
+    if (!writing_) throw StoreError("a read-only view of the records cannot write");
+  }
+
+  std::vector<SyncRecord> all(Statement& q) {
+    std::vector<SyncRecord> out;
+    while (q.step()) out.push_back(read_record(q));
+    return out;
+  }
+
+  std::int64_t state_column(const char* column, std::int64_t fallback) {
+    auto q =
+        lease_->prepare(std::string("SELECT ") + column + " FROM sync_state WHERE company_id = $1");
+    return q.bind_all(company_).step() ? q.integer(0) : fallback;
+  }
+
+  SyncRecord store(const std::string& entity, const std::string& uuid, const nlohmann::json* data,
+                   const std::string& by) {
+    must_write();
+    SyncRecord r;
+    r.entity = entity;
+    r.uuid = uuid;
+    r.seq = ++seq_;
+    r.deleted = data == nullptr;
+    r.data = data ? *data : nlohmann::json();
+    r.updated_by = by;
+    r.updated_at = util::iso8601_utc(util::now_seconds());
+    // One statement counts the version on and, for a tombstone, keeps the references of the
+    // record it was, so that a pull can still find it.
+    auto q = lease_->prepare(
+        "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted,"
+        " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref)"
+        " VALUES ($1, $2, $3, 1, $4, $5::json, $6, $7, $8, $9, $10, $11, $12)"
+        " ON CONFLICT (company_id, entity, uuid) DO UPDATE SET"
+        " version = sync_records.version + 1, seq = excluded.seq, data = excluded.data,"
+        " deleted = excluded.deleted, updated_by = excluded.updated_by,"
+        " updated_at = excluded.updated_at,"
+        " customer_ref = CASE WHEN excluded.deleted THEN sync_records.customer_ref"
+        "  ELSE excluded.customer_ref END,"
+        " job_ref = CASE WHEN excluded.deleted THEN sync_records.job_ref ELSE excluded.job_ref END,"
+        " worksheet_ref = CASE WHEN excluded.deleted THEN sync_records.worksheet_ref"
+        "  ELSE excluded.worksheet_ref END,"
+        " user_ref = CASE WHEN excluded.deleted THEN sync_records.user_ref"
+        "  ELSE excluded.user_ref END"
+        " RETURNING version");
+    const nlohmann::json& refs = r.data;
+    q.bind_all(company_, entity, uuid, r.seq,
+               data ? std::optional<std::string>(data->dump()) : std::nullopt, r.deleted, by,
+               r.updated_at, ref_of(refs, "customer"), ref_of(refs, "job"),
+               ref_of(refs, "worksheet"), ref_of(refs, "user"));
+    q.step();
+    r.version = q.integer(0);
+    return r;
+  }
+
+  ConnectionPool::Lease lease_;
+  Transaction tx_;
+  std::string company_;
+  bool writing_;
+  std::int64_t seq_ = 0;            // the company's latest seq, as this transaction sees it
+  std::int64_t committed_seq_ = 0;  // as it was when the lock was taken
+  std::vector<std::int64_t> saved_seqs_;
+  std::unique_ptr<LedgerTx> ledger_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordTx> PgSyncRecords::write(const std::string& company_id) {
+  return std::make_unique<PgRecordTx>(pool_, company_id, true);
+}
+
+std::unique_ptr<RecordTx> PgSyncRecords::read(const std::string& company_id) {
+  return std::make_unique<PgRecordTx>(pool_, company_id, false);
+}
+
+void PgSyncRecords::new_epoch(const std::string& company_id) {
+  auto db = pool_.acquire();
+  db->prepare(
+        "INSERT INTO sync_state (company_id, epoch) VALUES ($1, 2)"
+        " ON CONFLICT (company_id) DO UPDATE SET epoch = sync_state.epoch + 1")
+      .bind_all(company_id)
+      .run();
+}
+
+}  // namespace rezevo::store::postgres
