@@ -29,9 +29,9 @@ void insert_token(Connection& db, const NewAccountToken& token) {
       .run();
 }
 
-// Looks the token up and, when it is still good, marks it used.
-RedeemOutcome take_token(Connection& db, const std::string& token_hash, TokenPurpose purpose,
-                         std::int64_t now, std::string& user_id) {
+// The token's state now; `user_id` is set when it is good.
+RedeemOutcome token_state(Connection& db, const std::string& token_hash, TokenPurpose purpose,
+                          std::int64_t now, std::string& user_id) {
   auto q = db.prepare(
       "SELECT user_id, expires_at, used_at IS NOT NULL FROM account_tokens"
       " WHERE token_hash = $1 AND purpose = $2");
@@ -39,6 +39,14 @@ RedeemOutcome take_token(Connection& db, const std::string& token_hash, TokenPur
   if (q.flag(2)) return RedeemOutcome::used;
   if (q.integer(1) <= now) return RedeemOutcome::expired;
   user_id = q.text(0);
+  return RedeemOutcome::redeemed;
+}
+
+// Looks the token up and, when it is still good, marks it used.
+RedeemOutcome take_token(Connection& db, const std::string& token_hash, TokenPurpose purpose,
+                         std::int64_t now, std::string& user_id) {
+  const auto state = token_state(db, token_hash, purpose, now, user_id);
+  if (state != RedeemOutcome::redeemed) return state;
   db.prepare("UPDATE account_tokens SET used_at = $2 WHERE token_hash = $1")
       .bind_all(token_hash, now)
       .run();
@@ -69,6 +77,16 @@ void revoke_sessions_of(Connection& db, const std::string& user_id, const std::s
         " AND ($2 = '' OR company_id = $2) AND revoked_at IS NULL")
       .bind_all(user_id, company_id, now)
       .run();
+}
+
+CreateCompanyOutcome PgAccounts::company_free(const std::string& name_key,
+                                              const std::string& email) {
+  auto db = pool_.acquire();
+  if (exists(*db, "SELECT 1 FROM companies WHERE name_key = $1", name_key))
+    return CreateCompanyOutcome::name_taken;
+  if (exists(*db, "SELECT 1 FROM users WHERE email = $1", email))
+    return CreateCompanyOutcome::email_taken;
+  return CreateCompanyOutcome::created;
 }
 
 CreateCompanyOutcome PgAccounts::create_company(const NewCompany& company, const NewUser& admin,
@@ -181,6 +199,12 @@ RedeemOutcome PgAccounts::redeem_verify_token(const std::string& token_hash, std
   });
 }
 
+RedeemOutcome PgAccounts::check_reset_token(const std::string& token_hash, std::int64_t now) {
+  auto db = pool_.acquire();
+  std::string user_id;
+  return token_state(*db, token_hash, TokenPurpose::reset_password, now, user_id);
+}
+
 RedeemOutcome PgAccounts::redeem_reset_token(const std::string& token_hash,
                                              const std::string& password_hash, std::int64_t now) {
   return pool_.serializable([&](Connection& db) {
@@ -225,6 +249,25 @@ void PgAccounts::record_failure(const std::string& key, std::int64_t at,
   db->prepare("DELETE FROM login_failures WHERE at <= $1").bind_all(forget_before).run();
   db->prepare("INSERT INTO login_failures (key, at) VALUES ($1, $2)").bind_all(key, at).run();
   tx.commit();
+}
+
+bool PgAccounts::take_attempt(const std::string& key, std::int64_t at, std::int64_t since,
+                              int limit, std::int64_t forget_before) {
+  auto db = pool_.acquire();
+  Transaction tx(*db, Isolation::read_committed);
+  // One key's attempts are counted and recorded one at a time, across every process.
+  db->prepare("SELECT pg_advisory_xact_lock(hashtext($1))").bind_all(key).step();
+  db->prepare("DELETE FROM login_failures WHERE at <= $1").bind_all(forget_before).run();
+  bool under = false;
+  {
+    auto q = db->prepare("SELECT count(*) FROM login_failures WHERE key = $1 AND at > $2");
+    q.bind_all(key, since).step();
+    under = q.integer(0) < limit;
+  }
+  if (under)
+    db->prepare("INSERT INTO login_failures (key, at) VALUES ($1, $2)").bind_all(key, at).run();
+  tx.commit();
+  return under;
 }
 
 void PgAccounts::clear_failures(const std::string& key) {
