@@ -2,6 +2,7 @@
 // with registerActions; each handler gets the element carrying the action.
 
 import { UI } from './state.js';
+import { toast } from './toast.js';
 
 export const ACTIONS = {
   everyone: new Map(), // signed in or not
@@ -37,4 +38,9 @@ registerActions('both', {
   retry: () => BL.sync(),
   ledgerretry: () => BL.loadLedger(),
   dismiss: () => BL.clearRejected(),
+});
+
+// Until the customer form exists, its toolbar button says so rather than doing nothing.
+registerActions('admin', {
+  newcust: () => toast(T('Not available yet')),
 });

@@ -5,7 +5,7 @@ import { $, setHtml } from '../dom.js';
 import { esc } from '../esc.js';
 import { UI } from '../state.js';
 import { UPD, updBanner } from '../update.js';
-import { chooseBody, forgotBody, resetBody, sentBody, signInBody } from './bodies.js';
+import { chooseBody, forgotBody, forgotLead, nextLink, resetBody, sentBody, signInBody } from './bodies.js';
 import { loadConfig } from './config.js';
 import { remembering } from './prefs.js';
 
@@ -18,16 +18,15 @@ function linksHtml() {
   const register = UI.authMode === 'register';
   const link = (act, label) => `<button type="button" class="link" data-act="${act}">${label}</button>`;
   let html = link('lang', T('Language'));
-  if (serverFieldApplies() && BL.baseURL() && !serverFieldShown()) html += ` · ${link('changeserver', T('Change server'))}`;
-  html += ' · ';
-  if (UI.signupOpen || register) html += link('switch', register ? T('I already have an account') : T('Create a new company'));
-  else html += `<span>${T('Ask your administrator for a login.')}</span>`;
-  if (!register && UI.mail) html += ` · ${link('forgot', T('Forgot your password?'))}`;
-  if (UI.needVerify) html += ` · ${link('resend', T('Send the confirmation email again'))}`;
+  if (serverFieldApplies() && BL.baseURL() && !serverFieldShown()) html += nextLink(link('changeserver', T('Change server')));
+  if (UI.signupOpen || register) html += nextLink(link('switch', register ? T('I already have an account') : T('Create a new company')));
+  else html += nextLink(`<span>${T('Ask your administrator for a login.')}</span>`);
+  if (!register && UI.mail) html += nextLink(link('forgot', T('Forgot your password?')));
+  if (UI.needVerify) html += nextLink(link('resend', T('Send the confirmation email again')));
   if (!register) {
     const o = serverOrigin();
     const a = (path, label) => `<a href="${esc(o + path)}" target="_blank" rel="noopener">${label}</a>`;
-    html += `<br>${a('/terms', T('Terms of Service'))} · ${a('/privacy', T('Privacy Policy'))}`;
+    html += `<br>${a('/terms', T('Terms of Service'))}${nextLink(a('/privacy', T('Privacy Policy')))}`;
   }
   return html;
 }
@@ -52,10 +51,25 @@ function refresh() {
     company.hidden = hide;
     $('company').disabled = hide;
   }
+  const lead = $('forgotLead');
+  if (lead) lead.textContent = forgotLead(UI.needsCompany !== false);
   const back = $('backSlot');
   if (back) {
     const show = UI.authMode === 'login' && UI.signupOpen;
     setHtml(back, show ? `<button type="button" class="btn quiet small back" data-act="switch">‹ ${T('Create a new company')}</button>` : '');
+  }
+}
+
+// What the person typed into the text boxes, by name; passwords are not kept.
+function typedValues(main) {
+  const boxes = main.querySelectorAll('#loginform input:not([type=password]):not([type=checkbox])');
+  return new Map([...boxes].filter((b) => b.name && b.value).map((b) => [b.name, b.value]));
+}
+
+function restoreTyped(typed) {
+  for (const [name, value] of typed) {
+    const box = $('loginform')?.elements.namedItem(name);
+    if (box instanceof HTMLInputElement && box.type !== 'password') box.value = value;
   }
 }
 
@@ -97,10 +111,12 @@ export function renderLogin() {
   if (main.querySelector('.auth') && UI.loginShape === shape) return refresh();
   UI.loginShape = shape;
   UI.lastKey = '';
+  const typed = typedValues(main);
   const notice = UI.notice ? `<div class="notice" role="status">${esc(UI.notice)}</div>` : '';
   main.classList.remove('same');
   main.innerHTML = `${UPD.found ? updBanner() : ''}<div class="auth"><section class="panel auth-card">${body()}
 <div id="loginErr" class="loginerr" role="alert"></div>${notice}</section></div>`;
+  restoreTyped(typed);
   refresh();
   applyRemember();
 }
