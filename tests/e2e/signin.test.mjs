@@ -250,6 +250,8 @@ describe('sign-in screens', { skip }, () => {
         await until('the links line', async () => (await page.locator('.auth .links').count()) > 0);
         await checkFits(`${name} at ${width}px`, width);
       }
+      await page.goto(server.url);
+      await until('the links to follow the configuration', async () => (await text('#authLinks')).includes('Forgot your password?'));
       await page.locator('[data-act=forgot]').click();
       await page.getByRole('heading', { name: 'Reset your password' }).waitFor();
       await checkFits(`forgot at ${width}px`, width);
