@@ -29,8 +29,8 @@ function group(digits, layout) {
   return out;
 }
 
-const GROUPED_COMMAS = /^\d{1,3}(,\d{3})+$/;
-const GROUPED_POINTS = /^\d{1,3}(\.\d{3})+$/;
+const GROUPED_COMMAS = /^-?\d{1,3}(,\d{3})+$/;
+const GROUPED_POINTS = /^-?\d{1,3}(\.\d{3})+$/;
 const PLAIN_NUMBER = /^-?\d*\.?\d+$/;
 
 export function makeNumbers({ lang, cursym }) {

@@ -5,6 +5,10 @@
 // run. The ratios are printed at the end. With REZEVO_BENCH_POSTGRES naming a PostgreSQL server
 // (a URL without a database; ./dev bench starts one), the pull and the push also run on a
 // PostgreSQL copy of the company, side by side.
+//
+// Compression: the same page compressed as a browser's request gets it (brotli at the answer
+// setting) must cost at most twice the uncompressed page; the program fails when it does not.
+// And a full page over real HTTP from the real server, with a browser's Accept-Encoding.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sodium.h>
@@ -15,9 +19,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
+#include "http/compression.h"
 #include "store/sqlite/connection.h"
 #include "store/store.h"
+#include "support/server_process.h"
 #include "sync/demo.h"
 #include "sync/pull.h"
 #include "sync/push.h"
@@ -175,8 +182,83 @@ void BM_RawWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// The page as a browser gets it: made, then compressed at the answer setting.
+void BM_PullCompressed(benchmark::State& state) {
+  auto& c = company();
+  const std::int64_t epoch = c.store->sync_records().read(c.admin.company_id)->epoch();
+  std::size_t plain = 0;
+  std::size_t sent = 0;
+  for (auto _ : state) {
+    const std::string page =
+        sync::pull(c.store->sync_records(), c.admin, {c.middle, epoch, kPage, {}});
+    const std::string body = rezevo::http::compress(page, rezevo::http::Coding::brotli,
+                                                    rezevo::http::kAnswerBrotliQuality);
+    plain = page.size();
+    sent = body.size();
+    benchmark::DoNotOptimize(body);
+  }
+  state.counters["page_kb"] = static_cast<double>(plain) / 1024;
+  state.counters["sent_kb"] = static_cast<double>(sent) / 1024;
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+
+// A running server with a generated company, and its admin signed in.
+struct HttpCompany {
+  rezevo::test::TempDir dirs;
+  std::optional<rezevo::test::ServerProcess> server;
+  std::string token;
+
+  HttpCompany() {
+    const auto made = rezevo::test::run_server_command(
+        dirs, {"seed-demo", "--company", "Bench Http", "--customers", "1000"});
+    const auto at = made.out.find("admin: ");
+    if (made.exit_code != 0 || at == std::string::npos)
+      throw std::runtime_error("seed-demo failed: " + made.err);
+    std::string email;
+    std::string password;
+    std::istringstream(made.out.substr(at + 7)) >> email >> password;
+    server.emplace(dirs);
+    httplib::Client client("127.0.0.1", server->port());
+    const auto res = client.Post(
+        "/auth/login", json{{"email", email}, {"password", password}}.dump(), "application/json");
+    if (!res || res->status != 200) throw std::runtime_error("sign-in failed");
+    token = json::parse(res->body).at("token").get<std::string>();
+  }
+};
+
+// The first page a new device asks for, over HTTP with a browser's Accept-Encoding; the
+// answer is read as it arrives, not decompressed, as the server's cost is what is measured.
+void BM_PullHttp(benchmark::State& state) {
+  static HttpCompany c;
+  httplib::Client client("127.0.0.1", c.server->port());
+  client.set_decompress(false);
+  client.set_keep_alive(true);
+  const httplib::Headers headers = {{"Authorization", "Bearer " + c.token},
+                                    {"Accept-Encoding", "gzip, deflate, br, zstd"}};
+  const std::string path =
+      "/sync/pull?since=0&epoch=-1&limit=2000&schema_version=3&entities=customer,address,"
+      "contact,job,note,round,service,payment_method,tax_code,account,worksheet,worksheet_item,"
+      "worksheet_user,worker_perm,handin,event,signoff";
+  std::size_t sent = 0;
+  std::string coding;
+  for (auto _ : state) {
+    const auto res = client.Get(path, headers);
+    if (!res || res->status != 200) {
+      state.SkipWithError("pull failed");
+      break;
+    }
+    sent = res->body.size();
+    coding = res->get_header_value("Content-Encoding");
+  }
+  state.SetLabel("Content-Encoding: " + (coding.empty() ? std::string("none") : coding));
+  state.counters["sent_kb"] = static_cast<double>(sent) / 1024;
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+
 // The store is the argument: 0 SQLite, 1 PostgreSQL.
 BENCHMARK(BM_Pull)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullHttp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
@@ -222,5 +304,12 @@ int main(int argc, char** argv) {
                   reporter.rates[pg] / reporter.rates[sqlite]);
   }
   benchmark::Shutdown();
+  constexpr double kMaxCompressionCost = 2.0;
+  if (reporter.rates.contains("BM_Pull/0") && reporter.rates.contains("BM_PullCompressed")) {
+    const double cost = reporter.rates["BM_Pull/0"] / reporter.rates["BM_PullCompressed"];
+    std::printf("a compressed page costs %.2fx the uncompressed page (at most %.1fx)\n", cost,
+                kMaxCompressionCost);
+    if (cost > kMaxCompressionCost) return 1;
+  }
   return 0;
 }

@@ -1,70 +1,62 @@
-// First full sync benchmark, in headless Chromium against the real server: a
-// company of 200,000 records pulled from nothing by the real data layer
-// (records per second), beside the floor measured in the same run and the
-// same browser: fetching the same pages and writing the same records to
-// IndexedDB in the same transactions with nothing else. Target: within 1.3x.
+// First sync benchmark, in headless Chromium against the real server: a generated company
+// of about 60,000 changes (`rezevo-server seed-demo`, 500 customers, with the worksheet
+// items its sign-offs removed) taken from nothing by the real data layer, with the
+// browser's own request headers (so compressed as browsers get it): from sign-in until every
+// record is stored and the model is built.
+//
+// Beside it, in the same run and the same browser, the floor: the same records, already in
+// the page's memory as parsed objects, written into IndexedDB, one readwrite transaction per
+// page of 2,000. Everything between the two is the cost of fetching, of the server and of the
+// data layer. Target: first sync within 1.3x of the floor.
 
-import { launchBrowser, startServer } from '../e2e/support/harness.mjs';
-import { client, dataLayerScript, device, newCompany, routesMissing, serverMissing, signIn } from '../e2e/data/support.mjs';
+import { execFileSync } from 'node:child_process';
+import { launchBrowser, SERVER_BIN, startServer } from '../e2e/support/harness.mjs';
+import { dataLayerScript, serverMissing } from '../e2e/data/support.mjs';
 
 const RUNS = Number(process.env.REZEVO_BENCH_RUNS) || 3;
-const SHAPE = { round: 25, customer: 40000, address: 40000, contact: 40000, job: 50000, note: 30000 };
-const SEED_BATCH = 100; // the most one push may carry
+const CUSTOMERS = 500;
+const COMPANY = 'Bench Rounds';
+const TARGET = 1.3;
 
-// A company of realistic shape, pushed straight to the server in large batches.
-async function seed(url, token) {
-  const ids = {};
-  const ops = [];
-  const up = (entity, patch) => {
-    const uuid = crypto.randomUUID();
-    ops.push({ op_id: crypto.randomUUID(), entity, uuid, op: 'upsert', patch });
-    return uuid;
-  };
-  ids.round = Array.from({ length: SHAPE.round }, (_, r) => up('round', { name: `Area ${r}`, sort_order: r }));
-  ids.customer = Array.from({ length: SHAPE.customer }, (_, c) => up('customer', { name: `Customer ${c}` }));
-  ids.customer.forEach((cust, a) =>
-    up('address', { customer: cust, house_no: String(a % 300), line1: 'High Street', town: 'Leeds', postcode: 'LS1 1AA', is_billing: true }),
-  );
-  for (let c = 0; c < SHAPE.contact; c += 1) {
-    up('contact', { customer: ids.customer[c], first_name: 'Pat', last_name: `Smith ${c}`, phone: '0113 496 0000', is_primary: true });
-  }
-  ids.job = Array.from({ length: SHAPE.job }, (_, j) =>
-    up('job', {
-      customer: ids.customer[j % SHAPE.customer],
-      round: ids.round[j % SHAPE.round],
-      round_order: j,
-      price_pence: 1500 + (j % 7) * 100,
-      frequency_weeks: 4,
-      next_due: `2026-0${1 + (j % 9)}-1${j % 10}`,
-      status: 'Active',
-    }),
-  );
-  for (let n = 0; n < SHAPE.note; n += 1) {
-    up('note', { customer: ids.customer[n], body: 'Gate code 1234, side door', note_date: '2025-06-01', print_on_list: n % 2 === 0 });
-  }
-  for (let i = 0; i < ops.length; i += SEED_BATCH) {
-    const push = () =>
-      fetch(`${url}/sync/push`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-        body: JSON.stringify({ schema_version: 3, ops: ops.slice(i, i + SEED_BATCH) }),
-      });
-    // a kept-alive connection the server has just closed fails at once; a push is safe to repeat
-    const res = await push().catch(push);
-    const answer = await res.json();
-    const refused = (answer.results || []).filter((r) => r.status !== 'ok');
-    if (!res.ok || refused.length) throw new Error(`seeding refused: ${res.status} ${JSON.stringify(refused[0] || answer)}`);
-  }
-  return ops.length;
+// Generates the company into the server's data folder (with the server stopped).
+function seedDemo(dataDir) {
+  const out = execFileSync(SERVER_BIN, ['--data-dir', dataDir, 'seed-demo', '--company', COMPANY,
+    '--customers', String(CUSTOMERS)], { encoding: 'utf8' });
+  const admin = /admin:\s+(\S+)\s+(\S+)/.exec(out);
+  const records = /\((\d+) records\)/.exec(out);
+  if (!admin) throw new Error(`seed-demo printed no admin login:\n${out}`);
+  return { email: admin[1], password: admin[2], company: COMPANY, changes: records ? Number(records[1]) : NaN };
 }
 
-// In the page: the floor, then the data layer's first sync, alternating.
-async function measure({ account, runs }) {
+// In the page: the pages a first sync receives, fetched once and kept parsed, outside any timing.
+async function fetchPages(account) {
   const core = globalThis.dataCore;
+  await core.login(account.email, account.password, undefined, account.company);
+  const token = core.S.session.token;
   const PULL = '/sync/pull?limit=2000&schema_version=3&entities=customer,address,contact,job,note,round,service,payment_method,tax_code,account,worksheet,worksheet_item,worksheet_user,worker_perm,handin,event,signoff';
+  const pages = [];
+  let since = 0;
+  let epoch = -1;
+  for (let more = true; more; ) {
+    const res = await fetch(`${PULL}&since=${since}&epoch=${epoch}`, { headers: { Authorization: `Bearer ${token}` } });
+    if (!res.ok) throw new Error(`pull refused: ${res.status}`);
+    const page = await res.json();
+    pages.push(page);
+    ({ next_since: since, epoch, more } = page);
+  }
+  await core.logout();
+  globalThis.benchPages = pages;
+  const changes = pages.reduce((n, p) => n + p.changes.length, 0);
+  const deletions = pages.reduce((n, p) => n + p.changes.filter((c) => c.deleted).length, 0);
+  return { pages: pages.length, changes, deletions };
+}
+
+// In the page: one floor run and one first sync, in the given order.
+async function measure({ account, floorFirst }) {
+  const core = globalThis.dataCore;
   const done = (req) => new Promise((ok) => (req.onsuccess = req.onerror = req.onblocked = () => ok()));
 
-  async function floor(token) {
+  async function floor() {
     const name = 'bench-floor';
     await done(indexedDB.deleteDatabase(name));
     const open = indexedDB.open(name, 1);
@@ -75,56 +67,48 @@ async function measure({ account, runs }) {
     await done(open);
     const db = open.result;
     const t0 = performance.now();
-    let since = 0;
-    let epoch = -1;
-    let count = 0;
-    let last = Promise.resolve();
-    for (;;) {
-      const res = await fetch(`${PULL}&since=${since}&epoch=${epoch}`, { headers: { Authorization: `Bearer ${token}` } });
-      if (!res.ok) throw new Error(`pull refused: ${res.status}`);
-      const page = await res.json();
-      since = page.next_since;
-      epoch = page.epoch;
+    let stored = 0;
+    const commits = [];
+    for (const page of globalThis.benchPages) {
       const tx = db.transaction(['rec', 'meta'], 'readwrite');
       const rec = tx.objectStore('rec');
       for (const c of page.changes) {
-        rec.put({ key: `${c.entity}|${c.uuid}`, entity: c.entity, uuid: c.uuid, version: c.version, seq: c.seq, data: c.data, by: c.updated_by, at: c.updated_at });
+        const key = `${c.entity}|${c.uuid}`;
+        if (c.deleted) rec.delete(key);
+        else rec.put({ key, entity: c.entity, uuid: c.uuid, version: c.version, seq: c.seq, data: c.data, by: c.updated_by, at: c.updated_at });
       }
-      tx.objectStore('meta').put({ k: 'sync', cursor: since, epoch, seq: 0, lastSync: null });
-      count += page.changes.length;
-      last = new Promise((ok, fail) => ((tx.oncomplete = ok), (tx.onerror = tx.onabort = fail)));
-      if (!page.more) break;
+      tx.objectStore('meta').put({ k: 'sync', cursor: page.next_since, epoch: page.epoch, seq: 0, lastSync: null });
+      commits.push(new Promise((ok, fail) => ((tx.oncomplete = ok), (tx.onerror = tx.onabort = fail))));
     }
-    await last;
+    await Promise.all(commits);
     const ms = performance.now() - t0;
+    const count = await new Promise((ok) => {
+      const req = db.transaction('rec').objectStore('rec').count();
+      req.onsuccess = () => ok(req.result);
+    });
+    stored = count;
     db.close();
     await done(indexedDB.deleteDatabase(name));
-    return { ms, count };
+    return { ms, count: stored };
   }
 
   async function firstSync() {
     const t0 = performance.now();
+    await core.login(account.email, account.password, undefined, account.company);
     await core.sync();
+    core.model();
     const ms = performance.now() - t0;
     if (!core.S.online || core.S.cursor === 0) throw new Error('the sync did not complete');
-    return { ms, count: core.S.recs.size };
+    const count = core.S.recs.size;
+    await core.logout(); // deletes the database: the next run starts from nothing
+    return { ms, count };
   }
 
-  const out = { floor: [], bl: [], count: 0 };
-  for (let i = 0; i < runs; i += 1) {
-    await core.login(account.email, account.password, undefined, account.company);
-    // alternate which goes first, so neither always meets a warmer server
-    const token = core.S.session.token;
-    const f = i % 2 ? null : await floor(token);
-    const b = await firstSync();
-    const g = f || (await floor(token));
-    await core.logout(); // deletes the database: the next run starts from nothing
-    if (g.count !== b.count) throw new Error(`floor saw ${g.count} records, the data layer ${b.count}`);
-    out.count = b.count;
-    out.bl.push(b.ms);
-    out.floor.push(g.ms);
-  }
-  return out;
+  const f = floorFirst ? await floor() : null;
+  const b = await firstSync();
+  const g = f || (await floor());
+  if (g.count !== b.count) throw new Error(`the floor stored ${g.count} records, the data layer ${b.count}`);
+  return { floor: g.ms, bl: b.ms, count: b.count };
 }
 
 const missing = serverMissing();
@@ -135,32 +119,29 @@ if (missing) {
 const server = await startServer();
 let browser = null;
 try {
-  const missingRoutes = await routesMissing(server.url);
-  if (missingRoutes) {
-    console.log(`sync benchmark skipped: ${missingRoutes}`);
-  } else {
-    const account = await newCompany(server);
-    const seeder = client(server.url, device());
-    await signIn(seeder, account);
-    const t0 = Date.now();
-    const seeded = await seed(server.url, seeder.S.session.token);
-    console.log(`seeded ${seeded} records in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
-    await seeder.core.logout();
+  await server.stop();
+  const account = seedDemo(server.dataDir);
+  await server.start();
+  console.log(`generated company: ${CUSTOMERS} customers, ${account.changes} changes`);
 
-    browser = await launchBrowser();
-    // any page of the server's origin gives the data layer its IndexedDB and same-origin fetch
-    await browser.page.goto(`${server.url}/manifest.webmanifest`);
-    await browser.page.addScriptTag({ content: await dataLayerScript() });
-    const r = await browser.page.evaluate(measure, { account, runs: RUNS });
-    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    const bl = median(r.bl);
-    const fl = median(r.floor);
-    const rate = (ms) => `${Math.round(r.count / (ms / 1000)).toLocaleString('en-GB')} records/s`;
-    console.log(`first full sync: ${r.count} records, median of ${RUNS} runs`);
-    console.log(`  floor (fetch pages, one transaction per page)  ${(fl / 1000).toFixed(2)} s  ${rate(fl)}`);
-    console.log(`  data layer first sync                          ${(bl / 1000).toFixed(2)} s  ${rate(bl)}  ${(bl / fl).toFixed(2)}x floor (target 1.3x)`);
-    if (browser.errors.length) throw new Error(browser.errors.join('\n'));
-  }
+  browser = await launchBrowser();
+  // any page of the server's origin gives the data layer its IndexedDB and same-origin fetch
+  await browser.page.goto(`${server.url}/manifest.webmanifest`);
+  await browser.page.addScriptTag({ content: await dataLayerScript() });
+  const sent = await browser.page.evaluate(fetchPages, account);
+  console.log(`a first sync receives ${sent.changes} changes in ${sent.pages} pages, ${sent.deletions} of them deletions`);
+  const runs = [];
+  for (let i = 0; i < RUNS; i += 1) runs.push(await browser.page.evaluate(measure, { account, floorFirst: i % 2 === 0 }));
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const bl = median(runs.map((r) => r.bl));
+  const fl = median(runs.map((r) => r.floor));
+  const count = runs[0].count;
+  const rate = (ms) => `${Math.round(count / (ms / 1000)).toLocaleString('en-GB')} records/s`;
+  console.log(`first sync: ${count} records stored, median of ${RUNS} runs`);
+  console.log(`  floor (parsed records written, one transaction per 2,000)  ${(fl / 1000).toFixed(2)} s  ${rate(fl)}`);
+  console.log(`  sign-in to records stored and model built                  ${(bl / 1000).toFixed(2)} s  ${rate(bl)}  ${(bl / fl).toFixed(2)}x floor (target ${TARGET}x)`);
+  if (browser.errors.length) throw new Error(browser.errors.join('\n'));
+  if (bl / fl > TARGET) process.exitCode = 1;
 } finally {
   if (browser) await browser.close();
   await server.close();

@@ -3,6 +3,7 @@
 // session, the reset-password road and the language choice.
 
 import assert from 'node:assert/strict';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { confirmAddress, createCompany, createConfirmedCompany, newAccount, signIn } from './support/accounts.mjs';
 import { launchBrowser, mailedLink, skipReason, startServer, until } from './support/harness.mjs';
@@ -12,6 +13,7 @@ if (skip) console.log(`# browser tests skipped: ${skip}`);
 
 const OUT_OF_REACH = 'Could not reach the server. Check your signal and, in a desktop or phone app, the server address.';
 const SHOTS = process.env.REZEVO_E2E_SHOTS; // a folder for screenshots, when wanted
+const AXE = fileURLToPath(import.meta.resolve('axe-core/axe.min.js'));
 
 describe('sign-in screens', { skip }, () => {
   let server;
@@ -52,6 +54,7 @@ describe('sign-in screens', { skip }, () => {
 
     await signIn(page, a, 'not the password');
     await until('the refusal', async () => (await text('#loginErr')) === 'wrong email or password');
+    assert.equal(await page.locator('#email').inputValue(), a.email, 'the typed address stays after the refusal');
     assert.equal(await page.locator('#bar').isHidden(), true);
     assert.doesNotMatch(await text('#authLinks'), /confirmation/, 'another refusal drops the resend link');
 
@@ -84,6 +87,12 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await page.evaluate(() => UI.view), 'work');
     const nav = await page.locator('#nav').boundingBox();
     assert.ok(nav.y + nav.height >= 850, `sections at the bottom edge (${JSON.stringify(nav)})`);
+    await page.locator('[data-act=newcust]').click(); // its screen is not built yet: it says so
+    await until('the toast', async () => (await text('#toast')) === 'Not available yet');
+    await page.evaluate(() => toast('A longer passing message that needs more than half of a phone screen to be read in one go'));
+    const shown = await page.locator('#toast').boundingBox();
+    assert.ok(shown.y + shown.height <= nav.y, `the toast sits above the tab bar (${JSON.stringify(shown)})`);
+    assert.ok(shown.width > 700 * 0.6, `the toast uses the width there is (${shown.width}px)`);
     await page.setViewportSize({ width: 1240, height: 860 });
 
     await page.locator('[data-act=signout]').click(); // nothing waiting: no question asked
@@ -227,5 +236,70 @@ describe('sign-in screens', { skip }, () => {
     await until('the links to follow the answer', async () => (await text('#authLinks')).includes('Forgot your password?'));
     assert.equal(await page.locator('#email').inputValue(), 'typed.before@example.com');
     assert.equal(await page.locator('#password').inputValue(), 'half-typed');
+  });
+
+  test('the signed-out screens fit narrow phones without sideways scrolling', async () => {
+    await freshPage();
+    await page.addInitScript({ path: AXE }); // injected scripts are not held by the page's security policy
+    const screens = [
+      ['sign-in', '/', 'Sign in'],
+      ['create', '/?signup=1', 'Create your company'],
+    ];
+    for (const width of [390, 360, 320]) {
+      await page.setViewportSize({ width, height: 844 });
+      for (const [name, path, heading] of screens) {
+        await page.goto(server.url + path);
+        await page.getByRole('heading', { name: heading }).waitFor();
+        await until('the links line', async () => (await page.locator('.auth .links').count()) > 0);
+        await checkFits(`${name} at ${width}px`, width);
+      }
+      await page.goto(server.url);
+      await until('the links to follow the configuration', async () => (await text('#authLinks')).includes('Forgot your password?'));
+      await page.locator('[data-act=forgot]').click();
+      await page.getByRole('heading', { name: 'Reset your password' }).waitFor();
+      await checkFits(`forgot at ${width}px`, width);
+    }
+  });
+
+  async function checkFits(what, width) {
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(wide <= width, `${what}: the page is ${wide}px wide`);
+    const card = await page.locator('.auth-card').boundingBox();
+    assert.ok(card.x >= 0 && card.x + card.width <= width, `${what}: the card is inside (${JSON.stringify(card)})`);
+    // each separator sits on the same line as the link after it, never alone at a line's end
+    const dangling = await page.evaluate(() => {
+      const left = [];
+      const walker = document.createTreeWalker(document.querySelector('.auth .links'), NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.data.lastIndexOf('·');
+        const next = node.nextSibling;
+        if (at < 0 || !(next instanceof Element)) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        if (Math.abs(range.getBoundingClientRect().top - next.getClientRects()[0].top) > 4) left.push(next.textContent);
+      }
+      return left.length;
+    });
+    assert.equal(dangling, 0, `${what}: a separator left at a line's end`);
+    if (SHOTS) await page.screenshot({ path: `${SHOTS}/${what.replaceAll(' ', '-')}.png`, fullPage: true });
+    const serious = await page.evaluate(async () =>
+      (await globalThis.axe.run(document)).violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(serious, [], `${what}: accessibility`);
+  }
+
+  test('the words of the signed-out forms match their boxes', async () => {
+    await freshPage();
+    await page.goto(`${server.url}/?signup=1`);
+    await page.getByRole('heading', { name: 'Create your company' }).waitFor();
+    assert.equal(await page.locator('label:has(#password) span').textContent(), 'Password (10+ characters)');
+    await page.goto(server.url);
+    await until('the links to follow the configuration', async () => (await text('#authLinks')).includes('Forgot your password?'));
+    await page.locator('[data-act=forgot]').click();
+    await page.getByRole('heading', { name: 'Reset your password' }).waitFor();
+    const companyShown = await page.locator('#company').isVisible();
+    assert.equal(await text('#forgotLead'), companyShown
+      ? 'Enter your company name and email and we will send you a link to choose a new password.'
+      : 'Enter your email and we will send you a link to choose a new password.');
   });
 });

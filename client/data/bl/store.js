@@ -2,6 +2,11 @@
 // records, sync position, last balances, waiting changes) and the second copy
 // of the waiting changes in the per-device settings, written synchronously so
 // that a page closed before the database commits loses nothing.
+//
+// Both copies are written by difference (the entries that changed), never as
+// the whole list, so queueing N changes costs time linear in N. The settings
+// copy holds only the entries whose database write has not finished (all of
+// them when there is no database): it stays small and is written at once.
 
 import { bump } from './state.js';
 import * as idb from './idb.js';
@@ -42,6 +47,7 @@ const ignore = () => {};
 
 export function makeStore({ env, S, settings }) {
   const write = (stores, fn) => idb.tx(S.db, stores, 'readwrite', fn).catch(ignore);
+  let unsaved = new Map(); // n -> entry: the settings copy
   const syncRecord = () => ({
     k: 'sync',
     cursor: S.cursor,
@@ -85,25 +91,46 @@ export function makeStore({ env, S, settings }) {
     S.ledger = ledger ? ledger.v : null;
     S.ledgerErr = null;
     S.ledgerFresh = false;
+    unsaved = new Map();
     bump(S);
+    // what only the settings copy held reaches the database now
+    const fromCopy = new Set(copy.map((e) => e.n));
+    persistOutbox(entries.filter((e) => fromCopy.has(e.n)));
   }
 
   function persistMeta() {
     return write(['meta'], (s) => s.meta.put(syncRecord()));
   }
 
-  // Settings copy first and at once, then the database; resolves when the
-  // database write has finished (or failed, which is ignored).
-  function persistOutbox() {
-    if (!S.session) return Promise.resolve();
-    const entries = [...S.acked, ...S.outbox];
+  function writeCopy() {
     const key = outboxKey(S.session);
-    if (entries.length) settings.set(key, JSON.stringify(entries));
+    if (unsaved.size) settings.set(key, JSON.stringify([...unsaved.values()]));
     else settings.remove(key);
-    return write(['out'], (s) => {
-      s.out.clear();
-      for (const e of entries) s.out.put(e);
-    });
+  }
+
+  // Records a change to the waiting changes: `changed` entries added or
+  // replaced, `gone` the numbers of entries no longer waiting. Settings copy
+  // first and at once, then the database; resolves when the database write has
+  // finished (or failed, which is ignored: the settings copy keeps the entries).
+  function persistOutbox(changed = [], gone = []) {
+    if (!S.session) return Promise.resolve();
+    for (const e of changed) unsaved.set(e.n, e);
+    for (const n of gone) unsaved.delete(n);
+    writeCopy();
+    if (!S.db) return Promise.resolve();
+    const session = S.session;
+    const saving = unsaved;
+    return idb
+      .tx(S.db, ['out'], 'readwrite', (s) => {
+        for (const e of changed) s.out.put(e);
+        for (const n of gone) s.out.delete(n);
+      })
+      .then(() => {
+        if (S.session !== session || unsaved !== saving) return;
+        const before = unsaved.size;
+        for (const e of changed) if (unsaved.get(e.n) === e) unsaved.delete(e.n);
+        if (unsaved.size !== before) writeCopy();
+      }, ignore);
   }
 
   // One pull page and the cursor that follows it: saved together or not at all.

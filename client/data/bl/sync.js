@@ -79,13 +79,16 @@ export function makeSync({ env, S, http, store, events, expired }) {
       const results = new Map();
       for (const r of answer.results) if (r && typeof r.op_id === 'string') results.set(r.op_id, r);
       const answered = new Set();
+      const accepted = [];
+      const dropped = [];
       for (const entry of batch) {
         const r = results.get(entry.op.op_id);
         if (!r) continue;
         answered.add(entry);
         if (r.status === 'ok') {
-          S.acked.push({ ...entry, a: typeof r.version === 'number' ? r.version : 0 });
+          accepted.push({ ...entry, a: typeof r.version === 'number' ? r.version : 0 });
         } else {
+          dropped.push(entry.n);
           const refused = { n: entry.n, entity: entry.op.entity };
           if (entry.op.patch && entry.op.patch.kind !== undefined) refused.kind = entry.op.patch.kind;
           Object.assign(refused, { code: r.code, message: r.message, at: env.now() });
@@ -94,8 +97,9 @@ export function makeSync({ env, S, http, store, events, expired }) {
       }
       // changes queued while the request was out stay, behind the unanswered ones
       S.outbox = S.outbox.filter((e) => !answered.has(e));
+      S.acked.push(...accepted);
       bump(S);
-      await store.persistOutbox();
+      await store.persistOutbox(accepted, dropped);
       checkSession(token);
       if (!answered.size) return;
     }
@@ -205,9 +209,10 @@ export function makeSync({ env, S, http, store, events, expired }) {
       await pushAll(token);
       await pullAll(token);
       if (S.acked.length) {
+        const confirmed = S.acked.map((e) => e.n);
         S.acked = [];
         bump(S);
-        store.persistOutbox();
+        store.persistOutbox([], confirmed);
       }
       Object.assign(S, { n401: 0, online: true, backoff: 0, lastSync: env.now() });
       store.persistMeta();

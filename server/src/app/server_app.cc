@@ -15,6 +15,7 @@
 #include "hosting/static_files.h"
 #include "http/access_log.h"
 #include "http/body_limit.h"
+#include "http/compression.h"
 #include "http/cors.h"
 #include "http/errors.h"
 #include "http/router.h"
@@ -134,12 +135,16 @@ int serve(config::Config config) {
   std::optional<hosting::StaticFiles> client;
   if (config.client_dir) client.emplace(*config.client_dir);
 
-  const auto handle = [&](const httplib::Request& req, httplib::Response& res) {
+  const auto answer = [&](const httplib::Request& req, httplib::Response& res) {
     if (http::Cors::is_preflight(req)) return cors.preflight(req, res);
     cors.grant(req, res);
     if (router.handle(req, res)) return;
     if (client && (req.method == "GET" || req.method == "HEAD")) return client->serve(req, res);
     http::write_refusal(res, 404, "not found");
+  };
+  const auto handle = [&](const httplib::Request& req, httplib::Response& res) {
+    answer(req, res);
+    http::finish_answer(req, res);
   };
   for (auto add : {&httplib::Server::Get, &httplib::Server::Put, &httplib::Server::Delete,
                    &httplib::Server::Options}) {
@@ -166,10 +171,12 @@ int serve(config::Config config) {
     if (!res.body.empty()) return;
     cors.grant(req, res);
     http::write_refusal(res, res.status, status_sentence(res.status));
+    http::finish_answer(req, res);
   });
   server->set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
         http::write_refusal(res, 500, "internal server error");
+        http::finish_answer(req, res);
       });
   server->set_logger(http::log_access);
   server->set_payload_max_length(kMaxPayload);

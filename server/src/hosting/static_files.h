@@ -3,11 +3,18 @@
 // e-mailed links (/?verify=..., /?reset=...) and reloads open the client.
 // HTML carries the client's content security policy. Paths with ".." or
 // hidden segments never leave the directory.
+//
+// Each file is read and compressed once, at the best setting, and kept until it changes on
+// disk. It carries an ETag, so a browser revalidates with If-None-Match and gets 304 with no
+// body rather than the file again.
 #pragma once
 
 #include <httplib.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace rezevo::hosting {
 
@@ -16,15 +23,23 @@ inline constexpr const char* kContentSecurityPolicy =
     "data: blob:; font-src 'self' data:; connect-src 'self' https: http://localhost:* "
     "http://127.0.0.1:* ipc: http://ipc.localhost";
 
+struct PreparedFile;
+
 class StaticFiles {
  public:
   explicit StaticFiles(std::filesystem::path root);
+  ~StaticFiles();
 
   // Answers a GET or HEAD for a path the API does not own.
   void serve(const httplib::Request& req, httplib::Response& res) const;
 
  private:
+  // The file ready to send, from the cache while it is unchanged on disk; none when unreadable.
+  std::shared_ptr<const PreparedFile> prepared(const std::filesystem::path& file) const;
+
   std::filesystem::path root_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::filesystem::path, std::shared_ptr<const PreparedFile>> cache_;
 };
 
 }  // namespace rezevo::hosting

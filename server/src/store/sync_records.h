@@ -109,7 +109,8 @@ class RecordTx {
   virtual std::int64_t epoch() = 0;
   virtual std::int64_t last_seq() = 0;
 
-  // The changes after `since` of the named entities, in seq order, at most `limit`.
+  // The changes after `since` of the named entities, in seq order, at most `limit`. A tombstone
+  // of a record first stored after `since` is left out: a device at that cursor never held it.
   virtual PullPage changes(std::int64_t since, std::int64_t limit,
                            const std::vector<std::string>& entities) = 0;
   // The same, limited to what one worker may see.

@@ -2,7 +2,8 @@
 // receives every synced entity; a worker only what their worksheets need (see WorkerScope),
 // with the price of a job marked hide_price left out. The answer says `reset` whenever the
 // copy the device holds must be dropped: a new device (epoch -1), a restored or imported
-// company, a worker whose visible set changed, or a cursor this company never reached.
+// company, a worker whose visible set changed, or a cursor this company never reached. A
+// device starting from nothing receives live records only, no tombstones.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // repeated op ids, outdated devices and resets.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sync/sync_fixture.h"
 
 namespace rezevo::test {
@@ -67,9 +69,89 @@ TEST_F(Protocol, FirstPullThenPagesInChangeOrder) {
 
   // A cursor from a fresh device with epoch 0 and a cursor past the company's end both reset.
   EXPECT_TRUE(pull(admin_, 0, 0).json["reset"].get<bool>());
+  // A reset starts the copy afresh: live records only, the deleted round left out.
   const auto ahead = pull(admin_, since + 1000, epoch);
   EXPECT_TRUE(ahead.json["reset"].get<bool>());
-  EXPECT_EQ(ahead.json["changes"].size(), 6u);
+  EXPECT_EQ(ahead.json["changes"].size(), 5u);
+}
+
+// A device's copy as it applies pull pages, counting the tombstones it was sent.
+struct Device {
+  std::map<std::string, json> records;
+  std::int64_t since = 0;
+  std::int64_t epoch = -1;
+  int tombstones = 0;
+
+  // Applies one page; whether another follows.
+  bool apply(const json& page) {
+    if (page["reset"].get<bool>()) records.clear();
+    for (const auto& c : page["changes"]) {
+      const std::string key = c["entity"].get<std::string>() + "|" + c["uuid"].get<std::string>();
+      if (c["deleted"].get<bool>()) {
+        ++tombstones;
+        records.erase(key);
+      } else {
+        records[key] = c["data"];
+      }
+    }
+    since = page["next_since"];
+    epoch = page["epoch"];
+    return page["more"].get<bool>();
+  }
+};
+
+TEST_F(Protocol, ADeviceStartingAfterManyDeletionsGetsOnlyLiveRecordsAndMissesNothingLater) {
+  // 120 customers, of which every one but each fourth is deleted again.
+  json ops = json::array();
+  std::map<std::string, json> live;
+  for (int i = 0; i < 120; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    ops.push_back(upsert("customer", id, {{"name", id}}));
+    if (i % 4 != 0)
+      ops.push_back(remove("customer", id));
+    else
+      live["customer|" + id] = {{"name", id}};
+    if (ops.size() >= 90) {
+      push(admin_, ops);
+      ops = json::array();
+    }
+  }
+  push(admin_, ops);
+
+  // From nothing in one page: the 30 live records, no tombstone.
+  Device whole;
+  EXPECT_FALSE(whole.apply(pull(admin_, 0, -1).json));
+  EXPECT_EQ(whole.tombstones, 0);
+  EXPECT_EQ(whole.records, live);
+
+  // From nothing in small pages, while records are deleted, changed and added behind and ahead
+  // of the device's cursor; its copy ends exactly as the server's live records.
+  Device paged;
+  int page = 0;
+  for (bool more = true; more; ++page) {
+    ASSERT_LT(page, 100);
+    const auto r = pull(admin_, paged.since, paged.epoch, 4);
+    ASSERT_EQ(r.status, 200) << r.body;
+    more = paged.apply(r.json);
+    if (page == 2) {
+      push(admin_, {remove("customer", "c0"), remove("customer", "c100"),
+                    upsert("customer", "c4", {{"name", "Renamed"}}),
+                    upsert("customer", "new", {{"name", "New"}})});
+      live.erase("customer|c0");
+      live.erase("customer|c100");
+      live["customer|c4"] = {{"name", "Renamed"}};
+      live["customer|new"] = {{"name", "New"}};
+      more = true;
+    }
+  }
+  EXPECT_EQ(paged.records, live);
+  EXPECT_LE(paged.tombstones, 4) << "tombstones of records the device never held";
+
+  // Later pulls carry on from the cursor: a deletion reaches the device.
+  push1(admin_, remove("customer", "c8"));
+  live.erase("customer|c8");
+  paged.apply(pull(admin_, paged.since, paged.epoch).json);
+  EXPECT_EQ(paged.records, live);
 }
 
 TEST_F(Protocol, OneAnswerPerChangeInOrderAndEachOpAppliedOnce) {

@@ -6,18 +6,23 @@ import { bump } from '../state.js';
 
 export function makeQueue({ S, uuid, store, events, syncSoon }) {
   const names = (entity, id) => (e) => e.op.entity === entity && e.op.uuid === id;
+  let added = []; // entries added since the last commit
 
   // Adds one change to the outbox without telling anyone yet.
   function add(op) {
     S.seq += 1;
-    S.outbox.push({ n: S.seq, op: { op_id: uuid(), ...op } });
+    const entry = { n: S.seq, op: { op_id: uuid(), ...op } };
+    S.outbox.push(entry);
+    added.push(entry);
   }
 
   // Makes queued changes visible and durable, and asks for a sync. The
   // settings copy is written before this returns; the database is not awaited.
-  function commit({ sync = true } = {}) {
+  // `gone` names entries taken out of the outbox.
+  function commit({ sync = true, gone = [] } = {}) {
     bump(S);
-    store.persistOutbox();
+    store.persistOutbox(added, gone);
+    added = [];
     events.emit('change');
     if (sync) syncSoon();
   }
@@ -45,8 +50,9 @@ export function makeQueue({ S, uuid, store, events, syncSoon }) {
     const sending = S.sending ? [...S.sending] : [];
     const reached = S.recs.has(`${entity}|${id}`) || S.acked.some(mine) || sending.some(mine);
     if (unsent && !reached) {
+      const gone = S.outbox.filter(mine).map((e) => e.n);
       S.outbox = S.outbox.filter((e) => !mine(e));
-      commit({ sync: false });
+      commit({ sync: false, gone });
       return;
     }
     add({ entity, uuid: id, op: 'delete' });

@@ -131,7 +131,7 @@ export const entry = (n, patch = { name: `c${n}` }) => ({
 export function queue(core, ...entries) {
   core.S.outbox.push(...entries);
   core.S.seq = Math.max(core.S.seq, ...entries.map((e) => e.n));
-  return core.persistOutbox();
+  return core.persistOutbox(entries);
 }
 
 export const tick = () => new Promise((r) => setTimeout(r, 0));

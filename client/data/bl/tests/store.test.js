@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeCore, device, accountRoutes, entry, queue } from './harness.js';
+import { makeCore, device, accountRoutes, entry, queue, tick } from './harness.js';
 import { parseOutboxCopy } from '../store.js';
 
 const KEY = 'blsync.outbox:t1:u1';
@@ -11,19 +11,20 @@ async function signedIn(dev = device(), extra = {}) {
   return h;
 }
 
-test('the per-device copy is written at once and wins over the database copy', async () => {
+test('the per-device copy holds what the database has not yet, written at once, and wins', async () => {
   const dev = device();
   const { core, S } = await signedIn(dev);
-  S.acked.push({ ...entry(1), a: 4 });
+  const acked = { ...entry(1), a: 4 };
+  S.acked.push(acked);
+  await core.persistOutbox([acked]);
   const written = queue(core, entry(2), entry(3));
-  // synchronously, before the database has committed
-  assert.deepEqual(JSON.parse(dev.storage.getItem(KEY)).map((e) => e.n), [1, 2, 3]);
+  // synchronously, before the database has committed; only the entries still on their way
+  assert.deepEqual(JSON.parse(dev.storage.getItem(KEY)).map((e) => e.n), [2, 3]);
   await written;
+  assert.equal(dev.storage.getItem(KEY), null, 'emptied once the database holds them');
 
   // the settings copy changed entry 3 after the database write: it wins
-  const copy = JSON.parse(dev.storage.getItem(KEY));
-  copy[2].op.patch = { name: 'newer' };
-  dev.storage.setItem(KEY, JSON.stringify(copy));
+  dev.storage.setItem(KEY, JSON.stringify([entry(3, { name: 'newer' })]));
   const after = makeCore({ dev });
   await after.core.init();
   assert.deepEqual(after.S.outbox.map((e) => e.n), [2, 3]);
@@ -38,15 +39,36 @@ test('a page closed before the database write still has its change after a resta
   await queue(core, entry(1));
   // the next change reached only the settings copy before the page went away
   S.outbox.push(entry(2));
-  dev.storage.setItem(KEY, JSON.stringify(S.outbox));
+  dev.storage.setItem(KEY, JSON.stringify([entry(2)]));
   const after = makeCore({ dev });
   await after.core.init();
   assert.deepEqual(after.S.outbox.map((e) => e.op.op_id), ['op-1', 'op-2']);
-  // and an emptied settings copy does not hide what the database still holds
-  dev.storage.removeItem(KEY);
+  // it reaches the database at once, so the settings copy is no longer needed for it
+  for (let i = 0; i < 50 && dev.storage.getItem(KEY) !== null; i += 1) await tick();
+  assert.equal(dev.storage.getItem(KEY), null);
   const again = makeCore({ dev });
   await again.core.init();
-  assert.deepEqual(again.S.outbox.map((e) => e.n), [1]);
+  assert.deepEqual(again.S.outbox.map((e) => e.n), [1, 2]);
+});
+
+test('queued, answered and confirmed changes leave both copies as the outbox is', async () => {
+  const dev = device();
+  const { core, S } = await signedIn(dev);
+  await queue(core, entry(1), entry(2), entry(3), entry(4));
+  // 1 and 2 accepted, 3 refused, 4 unanswered
+  const accepted = [1, 2].map((n) => ({ ...entry(n), a: 1 }));
+  S.acked.push(...accepted);
+  S.outbox = [entry(4)];
+  await core.persistOutbox(accepted, [3]);
+  const reopened = async () => {
+    const h = makeCore({ dev });
+    await h.core.init();
+    return [h.S.acked.map((e) => [e.n, e.a]), h.S.outbox.map((e) => e.n)];
+  };
+  assert.deepEqual(await reopened(), [[[1, 1], [2, 1]], [4]]);
+  S.acked = [];
+  await core.persistOutbox([], [1, 2]);
+  assert.deepEqual(await reopened(), [[], [4]]);
 });
 
 test('a malformed settings copy counts as empty, keeping only well-formed entries', () => {

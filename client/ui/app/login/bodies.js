@@ -7,6 +7,9 @@ import { lastCompany, rememberedEmail, remembering } from './prefs.js';
 export const brand = () => `<div class="auth-brand"><img class="logo-mark" src="/logo-mark.png" alt="">
 <img class="wordmark" src="/wordmark.png" alt="Orvella! Rezevo"><span class="brand-word">Rezevo</span></div>`;
 
+// The next item of a links line, its separator kept on the same line as the link.
+export const nextLink = (html) => ` <span class="pair">· ${html}</span>`;
+
 function companyLine(c) {
   const role = c.role === 'admin' ? T('Admin') : c.role === 'worker' ? T('Staff') : c.role;
   let extra = esc(role);
@@ -31,7 +34,7 @@ export function chooseBody(list) {
 export function sentBody(email) {
   return `${brand()}<h1 class="title">${T('Check your email')}</h1>
 <p class="lead">${T('We sent a link to {email}. Open it to confirm your address, then sign in. The link works for 24 hours.', { email: `<b>${esc(email)}</b>` })}</p>
-<div class="links"><button type="button" class="link" data-act="resend">${T('Send the email again')}</button> · <button type="button" class="link" data-act="back">${T('Back to sign in')}</button></div>`;
+<div class="links"><button type="button" class="link" data-act="resend">${T('Send the email again')}</button>${nextLink(`<button type="button" class="link" data-act="back">${T('Back to sign in')}</button>`)}</div>`;
 }
 
 const companyField = (fill) => `<label class="field" id="companyField"><span>${T('Company name')}</span>
@@ -45,9 +48,15 @@ export function serverField() {
 
 const backLink = () => `<div class="links"><button type="button" class="link" data-act="back">${T('Back to sign in')}</button></div>`;
 
+// The words name only the boxes shown: the company box is left out on servers that do not need it.
+export const forgotLead = (needsCompany) =>
+  needsCompany
+    ? T('Enter your company name and email and we will send you a link to choose a new password.')
+    : T('Enter your email and we will send you a link to choose a new password.');
+
 export function forgotBody(withServer, needsCompany) {
   return `${brand()}<h1 class="title">${T('Reset your password')}</h1>
-<p class="lead">${T('Enter your company name and email and we will send you a link to choose a new password.')}</p>
+<p class="lead" id="forgotLead">${forgotLead(needsCompany)}</p>
 <form id="loginform" class="form">
 ${needsCompany ? companyField(true) : ''}${withServer ? serverField() : ''}
 <label class="field"><span>${T('Email')}</span><input name="email" id="email" type="email" required autocomplete="email"></label>
@@ -75,6 +84,6 @@ export function signInBody(register, withServer, origin) {
 ${register ? '' : `<p class="lead">${T('Job scheduling, worksheets and payments')}</p>`}
 <form id="loginform" class="form">${fields}${withServer ? serverField() : ''}
 <label class="field"><span>${T('Email')}</span><input name="email" id="email" type="email" required value="${register ? '' : esc(rememberedEmail())}"></label>
-<label class="field"><span>${T('Password')}</span><input name="password" id="password" type="password" required maxlength="200"${register ? ' minlength="10"' : ''}></label>
+<label class="field"><span>${register ? T('Password (10+ characters)') : T('Password')}</span><input name="password" id="password" type="password" required maxlength="200"${register ? ' minlength="10"' : ''}></label>
 ${tail}<button class="btn primary wide" type="submit">${register ? T('Create company') : T('Sign in')}</button></form>`;
 }

@@ -5,7 +5,7 @@ import { $, setHtml } from '../dom.js';
 import { esc } from '../esc.js';
 import { UI } from '../state.js';
 import { UPD, updBanner } from '../update.js';
-import { chooseBody, forgotBody, resetBody, sentBody, signInBody } from './bodies.js';
+import { chooseBody, forgotBody, forgotLead, nextLink, resetBody, sentBody, signInBody } from './bodies.js';
 import { loadConfig } from './config.js';
 import { remembering } from './prefs.js';
 
@@ -18,16 +18,15 @@ function linksHtml() {
   const register = UI.authMode === 'register';
   const link = (act, label) => `<button type="button" class="link" data-act="${act}">${label}</button>`;
   let html = link('lang', T('Language'));
-  if (serverFieldApplies() && BL.baseURL() && !serverFieldShown()) html += ` · ${link('changeserver', T('Change server'))}`;
-  html += ' · ';
-  if (UI.signupOpen || register) html += link('switch', register ? T('I already have an account') : T('Create a new company'));
-  else html += `<span>${T('Ask your administrator for a login.')}</span>`;
-  if (!register && UI.mail) html += ` · ${link('forgot', T('Forgot your password?'))}`;
-  if (UI.needVerify) html += ` · ${link('resend', T('Send the confirmation email again'))}`;
+  if (serverFieldApplies() && BL.baseURL() && !serverFieldShown()) html += nextLink(link('changeserver', T('Change server')));
+  if (UI.signupOpen || register) html += nextLink(link('switch', register ? T('I already have an account') : T('Create a new company')));
+  else html += nextLink(`<span>${T('Ask your administrator for a login.')}</span>`);
+  if (!register && UI.mail) html += nextLink(link('forgot', T('Forgot your password?')));
+  if (UI.needVerify) html += nextLink(link('resend', T('Send the confirmation email again')));
   if (!register) {
     const o = serverOrigin();
     const a = (path, label) => `<a href="${esc(o + path)}" target="_blank" rel="noopener">${label}</a>`;
-    html += `<br>${a('/terms', T('Terms of Service'))} · ${a('/privacy', T('Privacy Policy'))}`;
+    html += `<br>${a('/terms', T('Terms of Service'))}${nextLink(a('/privacy', T('Privacy Policy')))}`;
   }
   return html;
 }
@@ -52,6 +51,8 @@ function refresh() {
     company.hidden = hide;
     $('company').disabled = hide;
   }
+  const lead = $('forgotLead');
+  if (lead) lead.textContent = forgotLead(UI.needsCompany !== false);
   const back = $('backSlot');
   if (back) {
     const show = UI.authMode === 'login' && UI.signupOpen;
@@ -73,9 +74,20 @@ const updateShapeOf = () => [UPD.found?.version ?? '', UPD.busy, UPD.err].join('
 
 // The update state is part of the screen's shape, so a version found while someone types
 // rebuilds the screen; the same form then gets back what was typed and which field had focus.
+// Any other rebuild (a refusal, another form) gets back the text boxes by name, never a password.
 let lastForm = '';
-function typedFields() {
+function typedFields(sameForm) {
   const fields = [...document.querySelectorAll('#loginform input')];
+  if (!sameForm) {
+    const text = fields.filter((f) => f.name && f.value && f.type !== 'password' && f.type !== 'checkbox');
+    const values = new Map(text.map((f) => [f.name, f.value]));
+    return () => {
+      for (const [name, value] of values) {
+        const box = $('loginform')?.elements.namedItem(name);
+        if (box instanceof HTMLInputElement && box.type !== 'password') box.value = value;
+      }
+    };
+  }
   const focused = fields.indexOf(document.activeElement);
   const values = fields.map((f) => (f.type === 'checkbox' ? f.checked : f.value));
   return () => {
@@ -111,7 +123,7 @@ export function renderLogin() {
   const shape = `${form}|${updateShapeOf()}`;
   const main = $('main');
   if (main.querySelector('.auth') && UI.loginShape === shape) return refresh();
-  const restoreTyped = main.querySelector('.auth') && lastForm === form ? typedFields() : null;
+  const restoreTyped = main.querySelector('.auth') ? typedFields(lastForm === form) : null;
   UI.loginShape = shape;
   lastForm = form;
   UI.lastKey = '';

@@ -7,6 +7,11 @@
 namespace rezevo::store::postgres {
 namespace {
 
+// A pull after cursor $2 sends a tombstone only when the device may hold the record: every
+// version of it has a seq of at least first_seq, so a device whose cursor is below that never
+// received one. A device starting from nothing gets live records only.
+constexpr std::string_view kHeldBefore = "(NOT deleted OR first_seq <= $2)";
+
 constexpr std::string_view kColumns =
     "entity, uuid, version, seq, data, deleted, updated_by, updated_at";
 
@@ -174,7 +179,7 @@ class PgRecordTx final : public RecordTx {
   PullPage changes(std::int64_t since, std::int64_t limit,
                    const std::vector<std::string>& entities) override {
     auto q =
-        lease_->prepare(select_records("company_id = $1 AND seq > $2"
+        lease_->prepare(select_records("company_id = $1 AND seq > $2 AND " + std::string(kHeldBefore) +
                                        " AND entity IN (SELECT json_array_elements_text($3::json))"
                                        " ORDER BY seq LIMIT $4"));
     q.bind_all(company_, since, nlohmann::json(entities).dump(), limit + 1);
@@ -183,7 +188,8 @@ class PgRecordTx final : public RecordTx {
 
   PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
     const std::string cols = "SELECT " + std::string(kColumns) +
-                             " FROM sync_records WHERE company_id = $1 AND seq > $2 AND ";
+                             " FROM sync_records WHERE company_id = $1 AND seq > $2 AND " +
+                             std::string(kHeldBefore) + " AND ";
     const std::string sql =
         "WITH w(id) AS (SELECT json_array_elements_text($3::json)),"
         " j(id) AS (SELECT json_array_elements_text($4::json)),"
@@ -239,8 +245,8 @@ class PgRecordTx final : public RecordTx {
     // record it was, so that a pull can still find it.
     auto q = lease_->prepare(
         "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted,"
-        " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref)"
-        " VALUES ($1, $2, $3, 1, $4, $5::json, $6, $7, $8, $9, $10, $11, $12)"
+        " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
+        " VALUES ($1, $2, $3, 1, $4, $5::json, $6, $7, $8, $9, $10, $11, $12, $4)"
         " ON CONFLICT (company_id, entity, uuid) DO UPDATE SET"
         " version = sync_records.version + 1, seq = excluded.seq, data = excluded.data,"
         " deleted = excluded.deleted, updated_by = excluded.updated_by,"

@@ -29,6 +29,8 @@ CREATE TABLE sync_records (
   job_ref TEXT,
   worksheet_ref TEXT,
   user_ref TEXT,
+  -- The seq at which the record was first stored: a pull from below it leaves its tombstone out.
+  first_seq BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (company_id, entity, uuid)
 );
 CREATE UNIQUE INDEX sync_records_by_seq ON sync_records(company_id, seq);

@@ -64,6 +64,12 @@ CREATE INDEX sync_records_by_user ON sync_records(company_id, user_ref, deleted)
 CREATE INDEX sync_records_unsigned_events ON sync_records(company_id, worksheet_ref)
   WHERE entity = 'event' AND deleted = 0 AND json_extract(data, '$.signoff') IS NULL;
 )sql"},
+      // The seq at which each record was first stored: a device whose cursor is below it never
+      // held the record, so a pull leaves its tombstone out. Records stored before this step
+      // count as first stored at 0, so their tombstones are always sent.
+      {"sync-0003", R"sql(
+ALTER TABLE sync_records ADD COLUMN first_seq INTEGER NOT NULL DEFAULT 0;
+)sql"},
   };
 }
 
