@@ -1,3 +1,9 @@
-// The administration screens. They arrive with their own screens; until then
-// no action or section is theirs.
-globalThis.Admin = {};
+// The administration module `Admin`: its screens add their actions to
+// `Admin.click`; printing offers its entry points to the screens that print.
+
+import { click } from './actions.js';
+import { printApi } from './print/index.js';
+
+const Admin = { click };
+Object.defineProperties(Admin, Object.getOwnPropertyDescriptors(printApi));
+globalThis.Admin = Admin;
