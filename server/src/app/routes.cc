@@ -4,6 +4,7 @@
 #include "auth/routes.h"
 #include "money/routes.h"
 #include "people/routes.h"
+#include "print/routes.h"
 #include "sync/routes.h"
 
 namespace rezevo::app {
@@ -14,6 +15,7 @@ void register_all_routes(http::Router& router, Services& services) {
   people::register_routes(router, services);
   sync::register_routes(router, services);
   money::register_routes(router, services);
+  print::register_routes(router, services);
 }
 
 }  // namespace rezevo::app
