@@ -3,7 +3,8 @@
 namespace rezevo::print {
 namespace {
 
-constexpr char kFamily[] = "DejaVu Sans";
+constexpr char kFamily[] = "DejaVu Sans 8";
+constexpr double kBaseSize = 8;
 
 struct AttrListUnref {
   void operator()(PangoAttrList* p) const { pango_attr_list_unref(p); }
@@ -49,14 +50,19 @@ LayoutPtr lay_out(PangoContext* context, const std::vector<Run>& runs, const Blo
     const auto start = static_cast<guint>(text.size());
     text += run.text;
     const auto end = static_cast<guint>(text.size());
+    // Only what differs from the context's 8-point black text: fewer attributes, faster layout.
     const Style& s = run.style;
-    add_span(attrs.get(), pango_attr_size_new(static_cast<int>(s.size * PANGO_SCALE)), start, end);
+    if (s.size != kBaseSize)
+      add_span(attrs.get(), pango_attr_size_new(static_cast<int>(s.size * PANGO_SCALE)), start,
+               end);
     if (s.bold) add_span(attrs.get(), pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
     if (s.underline)
       add_span(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
-    add_span(attrs.get(),
-             pango_attr_foreground_new(channel(s.color.r), channel(s.color.g), channel(s.color.b)),
-             start, end);
+    if (s.color.r != 0 || s.color.g != 0 || s.color.b != 0)
+      add_span(
+          attrs.get(),
+          pango_attr_foreground_new(channel(s.color.r), channel(s.color.g), channel(s.color.b)),
+          start, end);
   }
   pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
   pango_layout_set_attributes(layout.get(), attrs.get());
@@ -89,6 +95,7 @@ double baseline_of(PangoLayout* layout) {
 }
 
 void draw(cairo_t* cr, PangoLayout* layout, double x, double y) {
+  cairo_set_source_rgb(cr, 0, 0, 0);  // text without a colour of its own is black
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
 }

@@ -83,7 +83,7 @@ void add_line(std::vector<Run>& runs, const std::string& text, const Style& styl
 }
 
 struct LaidRow {
-  LayoutPtr due, details, balance, price, due_amount, symbol;
+  LayoutPtr due, details, balance, price, due_amount;
   double height = 0;
 };
 
@@ -98,6 +98,7 @@ class Document {
  public:
   explicit Document(const PrintModel& m) : model_(m), context_(pdf_context()) {
     lay_out_head();
+    symbol_ = text({{m.symbol, kText}});
     for (int c = 0; c < kColumns; ++c) column_headings_[c] = heading_cell(c);
     for (const auto& c : column_headings_)
       headings_height_ = std::max(headings_height_, height_of(c.get()));
@@ -223,11 +224,10 @@ class Document {
     }
     out.price = text({{r.price, kText}}, {money, PANGO_ALIGN_RIGHT});
     out.due_amount = text({{r.due_amount, kBold}}, {money, PANGO_ALIGN_RIGHT});
-    out.symbol = text({{model_.symbol, kText}});
 
     double tallest = 10;  // the tick box
     for (PangoLayout* l : {out.due.get(), out.details.get(), out.balance.get(), out.price.get(),
-                           out.due_amount.get(), out.symbol.get()})
+                           out.due_amount.get(), symbol_.get()})
       tallest = std::max(tallest, height_of(l));
     out.height = std::max(kMinRowHeight, tallest + 2 * kPadY);
     return out;
@@ -267,9 +267,9 @@ class Document {
     draw(cr, row.due_amount.get(), column_x(kDue) + kPadX, top);
     // The money symbol, then a line to write the amount on.
     const double sx = column_x(kCollected) + kPadX;
-    draw(cr, row.symbol.get(), sx, top);
-    const double base = top + baseline_of(row.symbol.get()) + 1.5;
-    line(cr, sx + width_of(row.symbol.get()) + 2, base,
+    draw(cr, symbol_.get(), sx, top);
+    const double base = top + baseline_of(symbol_.get()) + 1.5;
+    line(cr, sx + width_of(symbol_.get()) + 2, base,
          column_x(kCollected) + kWidths[kCollected] - kPadX, base, 0.6, kBlack);
     return close_row(cr, y, row.height);
   }
@@ -308,6 +308,7 @@ class Document {
   const PrintModel& model_;
   ContextPtr context_;
   LayoutPtr title_, totals_, brand_, printed_;
+  LayoutPtr symbol_;  // the money symbol before every row's line to write on
   double head_height_ = 0;
   std::array<LayoutPtr, kColumns> column_headings_;
   double headings_height_ = 0;
