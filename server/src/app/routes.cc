@@ -5,6 +5,7 @@
 #include "hosting/legal_pages.h"
 #include "money/routes.h"
 #include "people/routes.h"
+#include "print/routes.h"
 #include "sync/routes.h"
 #include "updates/routes.h"
 
@@ -18,6 +19,7 @@ void register_all_routes(http::Router& router, Services& services) {
   money::register_routes(router, services);
   hosting::register_legal_pages(router, services.config.data_dir);
   updates::register_routes(router, services);
+  print::register_routes(router, services);
 }
 
 }  // namespace rezevo::app

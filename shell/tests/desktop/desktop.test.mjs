@@ -184,6 +184,50 @@ test('print_page opens the print dialog on the main window\'s page', async () =>
   await waitFor('the print dialog to close', () => windows('Print').length === 0);
 });
 
+test('"Print Worksheet" sends the server\'s PDF to the print window; with the server stopped the page prints itself', { skip: !SERVER && 'no rezevo-server in this build' }, async () => {
+  // A generated company on the test server; its admin signs in through the sign-in form.
+  const seeded = execFileSync(SERVER, ['--data-dir', dirs.server, 'seed-demo', '--company', 'Desk Print',
+    '--customers', '20', '--ledger-rows', '500'], { encoding: 'utf8' });
+  const [, email, password] = /admin: (\S+) {2}(\S+)/.exec(seeded);
+  await waitFor('the sign-in form', () => program.run("return Boolean(document.getElementById('loginform'))"));
+  await program.run(`document.getElementById('email').value = ${JSON.stringify(email)};
+    document.getElementById('password').value = ${JSON.stringify(password)};
+    document.getElementById('loginform').requestSubmit();`);
+  await waitFor('the first sync', () => program.run('return Boolean(BL.S.lastSync) && BL.worksheets().some((w) => w.jobs.length > 0)'));
+  // The Schedule's "Print Worksheet" on the open worksheet.
+  const sheet = await program.run(`const ws = BL.worksheets().find((w) => w.jobs.length > 0);
+    UI.ws = ws.uuid;
+    const button = document.createElement('button');
+    button.id = 'printws-probe';
+    button.dataset.act = 'printws';
+    document.body.append(button);
+    return ws.name;`);
+  const press = () => program.run("document.getElementById('printws-probe').click()");
+
+  await press();
+  await oneWindow('Worksheet');
+  const [file] = await waitFor('the worksheet PDF', () => pdfFiles().length === 1 && pdfFiles());
+  const text = execFileSync('pdftotext', [join(dirs.tmp, file), '-'], { encoding: 'utf8' });
+  assert.match(text, new RegExp(`Worksheet: ${sheet}`));
+  assert.match(text, /Page 1 of \d+/);
+  const dialog = await oneWindow('Print');
+  x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
+  x('xdotool', 'key', 'Escape');
+  await waitFor('the print window to close', () => windows('Worksheet').length === 0);
+  await waitFor('the temporary PDF to be deleted', () => pdfFiles().length === 0);
+
+  await stop(server);
+  await press();
+  await waitFor('the toast', async () =>
+    (await program.run("return document.getElementById('toast').textContent")) === 'No signal — printing the page instead');
+  const pagePrint = await oneWindow('Print');
+  assert.equal(windows('Worksheet').length, 0);
+  assert.ok(await program.run("return document.querySelectorAll('#printarea .pc-page .pc-foot').length > 0"));
+  x('xdotool', 'windowfocus', '--sync', String(Number(pagePrint.id)));
+  x('xdotool', 'key', 'Escape');
+  await waitFor('the print dialog to close', () => windows('Print').length === 0);
+});
+
 test('a PDF that never loads is handed to the default viewer after 5 seconds and kept', async () => {
   // Only the signature: accepted by the shell, but no document to show or print.
   await program.run("return RezevoShell.invoke('print_pdf', new TextEncoder().encode('%PDF-'))");

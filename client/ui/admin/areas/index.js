@@ -11,17 +11,23 @@ import { moveChanges } from './order.js';
 import { areaName, renderRounds } from './screen.js';
 import { fourWeekly, freqBreakdown } from './values.js';
 
-const notYet = () => toast(T('This is not available in this version yet.'));
-
 function move(el, step) {
   const { full, shown } = areaListing();
   BL.upsertMany(moveChanges(full, shown, el.dataset.job, step));
 }
 
-// Printing arrives with its own module; until then the button says so.
+// A payment for the row's job, beside its button, starting from what the job owes.
+function payJob(el) {
+  const { job, cu } = el.dataset;
+  const bal = BL.shownBalance(job);
+  let hint = T('Nothing owed.');
+  if (bal > 0) hint = T('Total currently owed on this job.');
+  else if (bal < 0) hint = T('Nothing owed — {amount} in credit.', { amount: gbp(-bal) });
+  globalThis.payDialog({ customer: cu, job, pence: Math.max(0, bal), hint, title: T('Record payment') }, el);
+}
+
 function printArea() {
   const list = areaListing();
-  if (!globalThis.Admin.printRound) return notYet();
   return globalThis.Admin.printRound(list.area ? areaName(list) : '', list.shown.map((j) => j.uuid));
 }
 
@@ -30,7 +36,7 @@ adminView('rounds', renderRounds);
 adminActions({
   rdup: (el) => move(el, -1),
   rddown: (el) => move(el, 1),
-  rdpay: notYet,
+  rdpay: payJob,
   addround: addArea,
   renameround: renameArea,
   removeround: removeArea,

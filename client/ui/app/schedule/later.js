@@ -1,5 +1,5 @@
 // Buttons of the Schedule whose screens arrive later (the drawer, the job
-// form, history editing, printing, managing worksheets, people):
+// form, history editing, managing worksheets, people):
 // drawn as they will be, and saying so when pressed.
 
 export function notYet() {
@@ -9,7 +9,6 @@ export function notYet() {
 const handlers = (names) => Object.fromEntries(names.map((n) => [n, notYet]));
 
 export const LATER = {
-  both: handlers(['printsel', 'delsel', 'sortws', 'wedit']),
-  admin: handlers(['payedit', 'editjob', 'opencust', 'newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob', 'people', 'printws',
-    'printall']),
+  both: handlers(['delsel', 'sortws', 'wedit']),
+  admin: handlers(['payedit', 'editjob', 'opencust', 'newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob', 'people']),
 };

@@ -1,0 +1,27 @@
+// The printed worksheet: the print model, the page's own copy and its pages,
+// the two roads of printing, and the print buttons' actions.
+
+import { adminActions } from '../actions.js';
+import { printAllSheets, printOpenSheet, printRound, printSelectedSheets } from './actions.js';
+import { printHTML } from './html.js';
+import { printModel } from './model.js';
+import { paginate, setPageFooter } from './paginate.js';
+import { printSections, printed } from './roads.js';
+
+adminActions({
+  printws: printOpenSheet,
+  printall: printAllSheets,
+  printsel: printSelectedSheets,
+});
+
+export const printApi = {
+  printSections,
+  printModel,
+  printHTML,
+  paginate,
+  setPageFooter,
+  printRound,
+  get last() {
+    return printed.last;
+  },
+};

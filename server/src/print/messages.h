@@ -1,0 +1,10 @@
+// The sentences the PDF request answers with. Devices translate them, so they must stay word
+// for word.
+#pragma once
+
+namespace rezevo::print::msg {
+
+inline constexpr const char* kNothingOrTooMuch = "nothing to print, or too much for one print";
+inline constexpr const char* kCouldntMakePdf = "couldn't make the PDF";
+
+}  // namespace rezevo::print::msg

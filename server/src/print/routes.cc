@@ -1,0 +1,35 @@
+#include "print/routes.h"
+
+#include <exception>
+
+#include "auth/session.h"
+#include "http/errors.h"
+#include "print/messages.h"
+#include "print/print_model.h"
+#include "print/worksheet_pdf.h"
+
+namespace rezevo::print {
+
+void register_routes(http::Router& router, app::Services& services) {
+  auto& accounts = services.store.accounts();
+  router.add(
+      "POST", "/print/pdf",
+      [&](const http::Request& req, httplib::Response& res) {
+        auth::require_admin(auth::require_session(accounts, req));
+        const PrintModel model = read_print_model(req.raw);
+        std::string pdf;
+        try {
+          pdf = render_worksheet_pdf(model);
+        } catch (const http::HttpError&) {
+          throw;
+        } catch (const std::exception&) {
+          // Out of memory or a font library's refusal: a sentence, never half a document.
+          throw http::HttpError(500, msg::kCouldntMakePdf);
+        }
+        res.status = 200;
+        res.set_content(std::move(pdf), "application/pdf");
+      },
+      kMaxPrintBody);
+}
+
+}  // namespace rezevo::print

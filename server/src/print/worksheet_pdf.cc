@@ -1,0 +1,348 @@
+#include "print/worksheet_pdf.h"
+
+#include <cairo-pdf.h>
+
+#include <algorithm>
+#include <array>
+
+#include "http/errors.h"
+#include "print/messages.h"
+#include "print/page_plan.h"
+#include "print/pdf_text.h"
+
+namespace rezevo::print {
+namespace {
+
+// A4 in points, with margins a home printer never clips.
+constexpr double kPageWidth = 595.276;
+constexpr double kPageHeight = 841.890;
+constexpr double kMarginX = 28.35;  // 10 mm
+constexpr double kTop = 28.35;
+constexpr double kContentWidth = kPageWidth - 2 * kMarginX;
+constexpr double kFooterRule = kPageHeight - 30;
+constexpr double kBodyBottom = kFooterRule - 8;
+
+constexpr double kPadX = 4;
+constexpr double kPadY = 3;
+constexpr double kMinRowHeight = 26;       // room to tick and to write an amount
+constexpr double kMaxDetailsHeight = 540;  // longer notes end in "…" so a row fits any page
+constexpr double kRule = 0.5;
+constexpr double kHeadingGap = 8;  // under a section's heading
+
+constexpr Rgb kBlack{};
+constexpr Rgb kRuleGrey = rgb(0xbcbcbc);
+constexpr Rgb kHeadingFill = rgb(0xeeeeee);
+constexpr Rgb kHeadingRule = rgb(0x8f8f8f);
+constexpr Rgb kOwedRed = rgb(0xb00020);
+constexpr Rgb kCreditGreen = rgb(0x1a7f37);
+constexpr Rgb kBrandBlue = rgb(0x2b6cb0);
+constexpr Rgb kBrandOrange = rgb(0xf6a01a);
+constexpr Rgb kFooterGrey = rgb(0x333333);
+
+constexpr Style kText{8};
+constexpr Style kBold{8, true};
+
+enum Column { kDone, kDueDate, kDetails, kBalance, kPrice, kDue, kCollected, kColumns };
+constexpr std::array<double, kColumns> kWidths = {
+    34, 88, kContentWidth - (34 + 88 + 3 * 48 + 60), 48, 48, 48, 60};
+
+double column_x(int column) {
+  double x = kMarginX;
+  for (int c = 0; c < column; ++c) x += kWidths[c];
+  return x;
+}
+
+double inner_width(int column) {
+  return kWidths[column] - 2 * kPadX;
+}
+
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDestroy {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+void set_colour(cairo_t* cr, const Rgb& c) {
+  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Rgb& c) {
+  set_colour(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
+// Lines of one cell, empty ones left out, joined into one block.
+void add_line(std::vector<Run>& runs, const std::string& text, const Style& style) {
+  if (text.empty()) return;
+  if (!runs.empty()) runs.push_back({"\n", style});
+  runs.push_back({text, style});
+}
+
+struct LaidRow {
+  LayoutPtr due, details, balance, price, due_amount;
+  double height = 0;
+};
+
+struct LaidSection {
+  LayoutPtr heading;
+  std::vector<LaidRow> rows;
+  bool empty = false;  // one "No jobs." row
+};
+
+// Every text of the document, laid out once: measured for the page plan, then drawn.
+class Document {
+ public:
+  explicit Document(const PrintModel& m) : model_(m), context_(pdf_context()) {
+    lay_out_head();
+    symbol_ = text({{m.symbol, kText}});
+    for (int c = 0; c < kColumns; ++c) column_headings_[c] = heading_cell(c);
+    for (const auto& c : column_headings_)
+      headings_height_ = std::max(headings_height_, height_of(c.get()));
+    headings_height_ += 2 * kPadY;
+    for (const PrintSection& s : m.sections) sections_.push_back(lay_out_section(s));
+  }
+
+  std::vector<PageSlice> plan() const {
+    std::vector<PlanSection> plan;
+    for (const LaidSection& s : sections_) {
+      plan.push_back({height_of(s.heading.get()) + kHeadingGap, {}});
+      for (const LaidRow& r : s.rows) plan.back().rows.push_back(r.height);
+    }
+    return plan_pages(plan, {kBodyBottom - kTop, head_height_, headings_height_});
+  }
+
+  void draw_page(cairo_t* cr, const PageSlice& page, std::size_t number, std::size_t pages) {
+    double y = kTop;
+    if (page.head) y = draw_head(cr, y);
+    const LaidSection& section = sections_[page.section];
+    draw(cr, section.heading.get(), kMarginX, y);
+    y += height_of(section.heading.get()) + kHeadingGap;
+    const double table_top = y;
+    y = draw_column_headings(cr, y);
+    for (std::size_t r = page.first_row; r < page.first_row + page.row_count; ++r)
+      y = section.empty ? draw_no_jobs(cr, section.rows[r], y) : draw_row(cr, section.rows[r], y);
+    line(cr, kMarginX, table_top, kMarginX, y, kRule, kRuleGrey);
+    draw_footer(cr, number, pages);
+  }
+
+ private:
+  LayoutPtr text(const std::vector<Run>& runs, const Block& block = {}) {
+    return lay_out(context_.get(), runs, block);
+  }
+
+  LayoutPtr heading_cell(int column) {
+    const std::array<const std::string*, kColumns> labels = {
+        &model_.labels.done,     &model_.labels.due_date, &model_.labels.job_details,
+        &model_.labels.balance,  &model_.labels.price,    &model_.labels.due,
+        &model_.labels.collected};
+    const PangoAlignment align = column == kDone                        ? PANGO_ALIGN_CENTER
+                                 : column >= kBalance && column <= kDue ? PANGO_ALIGN_RIGHT
+                                                                        : PANGO_ALIGN_LEFT;
+    return text({{*labels[column], {7.5, true}}}, {inner_width(column), align});
+  }
+
+  void lay_out_head() {
+    const Style label{9, true};
+    const Style value{9};
+    title_ = text({{model_.labels.title, {15}}}, {kContentWidth * 0.62});
+    totals_ = text({{model_.labels.total_jobs + " ", label},
+                    {std::to_string(model_.total_jobs), value},
+                    {"\n" + model_.labels.total_value + " ", label},
+                    {model_.total_value, value}},
+                   {kContentWidth * 0.62});
+    brand_ = text(
+        {{"Orvella", {11, true, false, kBrandBlue}}, {" Rezevo", {11, false, false, kBrandOrange}}},
+        {kContentWidth * 0.38, PANGO_ALIGN_RIGHT});
+    printed_ = text({{model_.labels.printed_on + " ", label}, {model_.printed, value}},
+                    {kContentWidth * 0.38, PANGO_ALIGN_RIGHT});
+    const double left = height_of(title_.get()) + 4 + 6 + height_of(totals_.get());
+    const double right = 13.5 + height_of(printed_.get());
+    head_height_ = std::max(left, right) + 14;
+  }
+
+  double draw_head(cairo_t* cr, double y) {
+    draw(cr, title_.get(), kMarginX, y);
+    const double rule_y = y + height_of(title_.get()) + 3;
+    line(cr, kMarginX, rule_y, kMarginX + std::max(width_of(title_.get()), 200.0), rule_y, 1.5,
+         kBlack);
+    draw(cr, totals_.get(), kMarginX, rule_y + 6);
+    const double right_x = kMarginX + kContentWidth * 0.62;
+    draw(cr, brand_.get(), right_x, y);
+    draw(cr, printed_.get(), right_x, y + 13.5 + 4);
+    return y + head_height_;
+  }
+
+  LaidSection lay_out_section(const PrintSection& s) {
+    LaidSection out;
+    std::string heading = model_.labels.worksheet;
+    if (!s.name.empty()) heading += (heading.empty() ? "" : " ") + s.name;
+    out.heading = text({{heading, {10.5, false, true}}}, {kContentWidth});
+    if (s.rows.empty()) {
+      out.empty = true;
+      LaidRow none;
+      none.details = text({{model_.labels.no_jobs, kText}}, {inner_width(kDetails)});
+      none.height = height_of(none.details.get()) + 2 * kPadY + 6;
+      out.rows.push_back(std::move(none));
+    }
+    for (const PrintRow& r : s.rows) out.rows.push_back(lay_out_row(r));
+    return out;
+  }
+
+  LaidRow lay_out_row(const PrintRow& r) {
+    LaidRow out;
+    std::vector<Run> due;
+    add_line(due, r.due, kBold);
+    add_line(due, r.round, kText);
+    add_line(due, r.service, kText);
+    out.due = text(due, {inner_width(kDueDate)});
+
+    std::vector<Run> details;
+    add_line(details, r.name.empty() ? "—" : r.name, {8.5, true});
+    add_line(details, r.addr, kText);
+    add_line(details, r.phone, kText);
+    if (!r.last.empty()) add_line(details, model_.labels.last_done + " " + r.last, kText);
+    add_line(details, r.call_ahead, kBold);
+    if (!r.notes.empty()) {
+      add_line(details, model_.labels.notes, kBold);
+      add_line(details, r.notes, kText);
+    }
+    out.details = text(details, {inner_width(kDetails), PANGO_ALIGN_LEFT, kMaxDetailsHeight});
+
+    const double money = inner_width(kBalance);
+    if (r.owed) {
+      out.balance = text({{r.balance, {8, true, false, kOwedRed}}}, {money, PANGO_ALIGN_RIGHT});
+    } else if (r.credit) {
+      const Style green{8, true, false, kCreditGreen};
+      out.balance =
+          text({{r.balance, green}, {"\n" + model_.labels.cr, green}}, {money, PANGO_ALIGN_RIGHT});
+    } else {
+      out.balance = text({{r.balance, kText}}, {money, PANGO_ALIGN_RIGHT});
+    }
+    out.price = text({{r.price, kText}}, {money, PANGO_ALIGN_RIGHT});
+    out.due_amount = text({{r.due_amount, kBold}}, {money, PANGO_ALIGN_RIGHT});
+
+    double tallest = 10;  // the tick box
+    for (PangoLayout* l : {out.due.get(), out.details.get(), out.balance.get(), out.price.get(),
+                           out.due_amount.get(), symbol_.get()})
+      tallest = std::max(tallest, height_of(l));
+    out.height = std::max(kMinRowHeight, tallest + 2 * kPadY);
+    return out;
+  }
+
+  void cell_rules(cairo_t* cr, double top, double bottom) {
+    for (int c = 0; c < kColumns; ++c) {
+      const double x = column_x(c) + kWidths[c];
+      line(cr, x, top, x, bottom, kRule, kRuleGrey);
+    }
+  }
+
+  double draw_column_headings(cairo_t* cr, double y) {
+    const double bottom = y + headings_height_;
+    set_colour(cr, kHeadingFill);
+    cairo_rectangle(cr, kMarginX, y, kContentWidth, headings_height_);
+    cairo_fill(cr);
+    for (int c = 0; c < kColumns; ++c)
+      draw(cr, column_headings_[c].get(), column_x(c) + kPadX, y + kPadY);
+    line(cr, kMarginX, y, kMarginX + kContentWidth, y, kRule, kRuleGrey);
+    cell_rules(cr, y, bottom);
+    line(cr, kMarginX, bottom, kMarginX + kContentWidth, bottom, 0.8, kHeadingRule);
+    return bottom;
+  }
+
+  double draw_row(cairo_t* cr, const LaidRow& row, double y) {
+    const double top = y + kPadY;
+    const double box = 10;
+    set_colour(cr, kBlack);
+    cairo_set_line_width(cr, 1.1);
+    cairo_rectangle(cr, column_x(kDone) + (kWidths[kDone] - box) / 2, top + 1, box, box);
+    cairo_stroke(cr);
+    draw(cr, row.due.get(), column_x(kDueDate) + kPadX, top);
+    draw(cr, row.details.get(), column_x(kDetails) + kPadX, top);
+    draw(cr, row.balance.get(), column_x(kBalance) + kPadX, top);
+    draw(cr, row.price.get(), column_x(kPrice) + kPadX, top);
+    draw(cr, row.due_amount.get(), column_x(kDue) + kPadX, top);
+    // The money symbol, then a line to write the amount on.
+    const double sx = column_x(kCollected) + kPadX;
+    draw(cr, symbol_.get(), sx, top);
+    const double base = top + baseline_of(symbol_.get()) + 1.5;
+    line(cr, sx + width_of(symbol_.get()) + 2, base,
+         column_x(kCollected) + kWidths[kCollected] - kPadX, base, 0.6, kBlack);
+    return close_row(cr, y, row.height);
+  }
+
+  double draw_no_jobs(cairo_t* cr, const LaidRow& row, double y) {
+    draw(cr, row.details.get(), column_x(kDetails) + kPadX, y + kPadY + 3);
+    return close_row(cr, y, row.height);
+  }
+
+  double close_row(cairo_t* cr, double y, double height) {
+    const double bottom = y + height;
+    cell_rules(cr, y, bottom);
+    line(cr, kMarginX, bottom, kMarginX + kContentWidth, bottom, kRule, kRuleGrey);
+    return bottom;
+  }
+
+  void draw_footer(cairo_t* cr, std::size_t number, std::size_t pages) {
+    line(cr, kMarginX, kFooterRule, kMarginX + kContentWidth, kFooterRule, kRule, kRuleGrey);
+    const Style small{6.5, false, false, kFooterGrey};
+    auto left = text({{page_label(number, pages), small}}, {kContentWidth / 2});
+    auto right = text({{"Orvella! Rezevo", small}}, {kContentWidth / 2, PANGO_ALIGN_RIGHT});
+    draw(cr, left.get(), kMarginX, kFooterRule + 4);
+    draw(cr, right.get(), kMarginX + kContentWidth / 2, kFooterRule + 4);
+  }
+
+  // The model's "Page {n} of {m}" with both filled in.
+  std::string page_label(std::size_t number, std::size_t pages) const {
+    std::string label = model_.labels.page;
+    for (const auto& [hole, value] :
+         {std::pair<std::string, std::size_t>{"{n}", number}, {"{m}", pages}})
+      if (const auto at = label.find(hole); at != std::string::npos)
+        label.replace(at, hole.size(), std::to_string(value));
+    return label;
+  }
+
+  const PrintModel& model_;
+  ContextPtr context_;
+  LayoutPtr title_, totals_, brand_, printed_;
+  LayoutPtr symbol_;  // the money symbol before every row's line to write on
+  double head_height_ = 0;
+  std::array<LayoutPtr, kColumns> column_headings_;
+  double headings_height_ = 0;
+  std::vector<LaidSection> sections_;
+};
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string render_worksheet_pdf(const PrintModel& model) {
+  Document document(model);
+  const auto pages = document.plan();
+  std::string pdf;
+  {
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_pdf_surface_create_for_stream(append, &pdf, kPageWidth, kPageHeight));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, model.title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orvella! Rezevo");
+    std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      document.draw_page(cr.get(), pages[i], i + 1, pages.size());
+      cairo_show_page(cr.get());
+    }
+    const bool drawn = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (!drawn || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+      throw http::HttpError(500, msg::kCouldntMakePdf);
+  }
+  return pdf;
+}
+
+}  // namespace rezevo::print
