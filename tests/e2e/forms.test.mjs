@@ -33,22 +33,26 @@ describe('record forms and the Areas screen', { skip }, () => {
     await server?.close();
   });
 
-  async function signInAs(p, a) {
+  async function signInAs(p, a, timeout) {
     await p.goto(server.url);
     await p.locator('#loginform').waitFor();
     await signIn(p, a);
     await p.locator('#bar').waitFor({ state: 'visible' });
-    await settle(p);
+    await settle(p, timeout);
   }
 
-  // Every change sent and its confirmed copy pulled back.
-  async function settle(p) {
-    await until('the outbox to empty', () =>
+  // Every change sent and its confirmed copy pulled back, then one more full
+  // round, so that what other devices sent has arrived too.
+  async function settle(p, timeout = 20000) {
+    const done = () =>
       p.evaluate(() => {
-        if (!BL.S.syncing && BL.S.online) BL.sync();
-        return Boolean(BL.S.lastSync) && BL.pending() === 0 && BL.S.acked.length === 0 && !BL.S.syncing;
-      }),
-    );
+        const settled = Boolean(BL.S.lastSync) && BL.pending() === 0 && BL.S.acked.length === 0 && !BL.S.syncing;
+        if (!settled && !BL.S.syncing) BL.sync();
+        return settled;
+      });
+    await until('the outbox to empty', done, { timeout });
+    await p.evaluate(() => BL.sync());
+    await until('the last round to end', done, { timeout });
   }
 
   const outbox = (p) => p.evaluate(() => BL.S.outbox.map((e) => [e.op.entity, e.op.op, e.op.uuid, e.op.patch]));
@@ -95,6 +99,7 @@ describe('record forms and the Areas screen', { skip }, () => {
   });
 
   test('a new customer with a job: the Frequency dialog sets the job, and the job joins the open area last', async () => {
+    await browser.context.setOffline(true);
     await page.locator('#syncbar [data-act=newcust]').click();
     await page.locator('#f_first').fill('Ann');
     await page.locator('#f_last').fill('Lee');
@@ -130,6 +135,7 @@ describe('record forms and the Areas screen', { skip }, () => {
       [job.price_pence, job.frequency_weeks, job.freq_days, job.freq_any, job.freq_week_of_month, job.round_order, job.status],
       [1250, 6, [1, 3], false, 2, 1, 'Active'],
     );
+    await browser.context.setOffline(false);
     await settle(page);
     await page.locator('#roundStatus').selectOption('all');
     const row = page.locator('#rdTable tbody tr').first();
@@ -187,6 +193,26 @@ describe('record forms and the Areas screen', { skip }, () => {
     } finally {
       await other.close();
     }
+
+    // dragging Alpha by its handle above Bravo; dropping a row where it was queues nothing
+    const handle = (i) => page.locator('#rdTable tbody tr').nth(i).locator('td.handle');
+    const drag = async (from, toY) => {
+      const box = await handle(from).boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 + 8, { steps: 3 });
+      assert.equal(await page.locator('.draglabel').count(), 1, 'the floating label follows the pointer');
+      await page.mouse.move(box.x + box.width / 2, toY, { steps: 5 });
+      await page.mouse.up();
+    };
+    const first = await handle(0).boundingBox();
+    await drag(0, first.y + first.height * 0.9);
+    assert.deepEqual(await outbox(page), [], 'dropped where it was');
+    await drag(1, first.y + 2);
+    assert.deepEqual(await names(), ['Alpha', 'Bravo']);
+    await settle(page);
+    const confirmed = await page.evaluate((list) => list.map((id) => BL.S.recs.get(`job|${id}`).data.round_order), ids);
+    assert.deepEqual(confirmed, [1, 2, 3], 'the hidden job keeps its place again');
   });
 
   test('the business-wide bar splits Residential and Commercial while an area is named "Commercial"', async () => {
@@ -260,27 +286,30 @@ describe('record forms and the Areas screen', { skip }, () => {
   });
 
   test('screens as a person sees them: a demo company at desktop and phone sizes, with no serious accessibility findings', async () => {
-    const demo = await demoCompany(server, 'Brightside Windows', 40);
+    const demo = await demoCompany(server, 'Brightside Windows', 60);
     await page.locator('[data-act=signout]').click();
     await page.locator('#loginform').waitFor();
-    await signInAs(page, demo);
+    await signInAs(page, demo, 90000);
     if (SHOTS) mkdirSync(SHOTS, { recursive: true });
     const shot = (name) => (SHOTS ? page.screenshot({ path: join(SHOTS, `${name}.png`) }) : null);
     for (const [w, h] of [[1240, 860], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
       await openAreas(page);
       await page.locator('#rdTable tbody tr').first().waitFor();
+      if (w > 760) await addArea(page, 'Commercial');
+      await page.locator('#roundPicker').selectOption({ label: 'North' });
       assert.match(await page.locator('.valuebar.business').textContent(), /Residential .* · Commercial .* · Total /);
-      assert.deepEqual(await seriousViolations(page, '#main'), [], `Areas at ${w}`);
       await shot(`areas-${w}`);
+      assert.deepEqual(await seriousViolations(page, '#main'), [], `Areas at ${w}`);
       await page.locator('#syncbar [data-act=newcust]').click();
       await page.locator('#f_first').waitFor();
-      assert.deepEqual(await seriousViolations(page, '#modalhost'), [], `New customer at ${w}`);
       await shot(`new-customer-${w}`);
+      assert.deepEqual(await seriousViolations(page, '#modalhost'), [], `New customer at ${w}`);
       await page.locator('#j_freqbtn').click();
+      await page.getByLabel('Any', { exact: true }).uncheck();
       await page.getByLabel('Tuesday').check();
-      assert.deepEqual(await seriousViolations(page, '.freqlayer'), [], `Frequency at ${w}`);
       await shot(`frequency-${w}`);
+      assert.deepEqual(await seriousViolations(page, '.freqlayer'), [], `Frequency at ${w}`);
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
       await modalGone(page);
