@@ -209,7 +209,18 @@ describe('ticking off, a worker’s payment, hand-in and End of Day', { skip }, 
     await until('the toast', async () => (await page.locator('#toast').textContent()) === '1 marked done — 1 left as not done');
     assert.match(await bar.textContent(), /2 of 3 done/);
 
+    // A payment of the day with no method is pointed out first.
+    await page.evaluate((job) => BL.pay(BL.get('job', job).data.customer, job, 300, null, BL.todayISO()), ids.other);
+    assert.match(await row(page, ids.other).locator('.chip.nomethod').textContent(), /No method £3\.00/);
     await page.locator('[data-act=eodfinish]').click();
+    const ask = page.locator('.modal');
+    await ask.waitFor();
+    assert.equal(await page.locator('#mtitle').textContent(), 'Payments with no method');
+    assert.match(await ask.textContent(), /1 payment has no payment method recorded:\s*Bob Tester — £3\.00/);
+    await ask.getByRole('button', { name: 'Go back' }).click();
+    assert.equal(await bar.isVisible(), true, 'Go back leaves End of Day open');
+    await page.locator('[data-act=eodfinish]').click();
+    await page.locator('.modal').getByRole('button', { name: 'Finish anyway' }).click();
     await until('the finish toast', async () => /^End of Day saved — /.test(await page.locator('#toast').textContent()), { timeout: 30000 });
     await bar.waitFor({ state: 'detached' });
 
