@@ -54,7 +54,7 @@ function measure(runs) {
   }
   const rows = document.querySelectorAll('#sheetPanel tr.wr').length;
   const groups = document.querySelectorAll('tr.dg.group').length;
-  const tabs = document.querySelectorAll('#wsTabs [role=tab]').length;
+  const tabs = document.querySelectorAll('#wsTabs [data-act=sheet]').length;
   return { records: S.recs.size, build: median(res.build), redraw: median(res.redraw), rows, groups, tabs };
 }
 

@@ -27,8 +27,8 @@ async function shoot(page, name) {
   await page.setViewportSize(DESKTOP);
 }
 
+// axe is loaded as an init script: the page's content policy refuses added scripts.
 async function seriousAxe(page) {
-  await page.addScriptTag({ path: AXE });
   const found = await page.evaluate(async () => {
     const r = await globalThis.axe.run(document, { resultTypes: ['violations'] });
     return r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id}: ${v.nodes[0]?.html}`);
@@ -51,6 +51,7 @@ describe('the Schedule', { skip }, () => {
     logins = await seedDemo(server, { customers: 60, staff: 3 });
     admin = await launchBrowser();
     worker = await launchBrowser();
+    for (const b of [admin, worker]) await b.context.addInitScript({ path: AXE });
   });
   after(async () => {
     await admin?.close();
@@ -89,8 +90,8 @@ describe('the Schedule', { skip }, () => {
     assert.equal(await page.locator('#newSheetChk').isChecked(), false, '"New worksheet:" is a one-shot');
     assert.equal(await page.locator('tr.dg.child input:checked').count(), 0, 'the selection is emptied');
 
-    const tab = page.getByRole('tab', { name: new RegExp(`^${area} 0/3`) });
-    assert.equal(await tab.getAttribute('aria-selected'), 'true');
+    const tab = page.locator('#wsTabs [data-act=sheet]', { hasText: new RegExp(`^${area} 0/3`) });
+    assert.equal(await tab.getAttribute('aria-current'), 'true');
     const names = await page.locator('#sheetPanel tr.wr .rowlink').allTextContents();
     assert.deepEqual(names.map((n) => n.split(' - ').slice(1).join(' - ')), picked, 'rows in area order');
     assert.match(await page.locator('.sheetfoot .totals').textContent(), /No\. of Jobs: 3/);
@@ -122,7 +123,7 @@ describe('the Schedule', { skip }, () => {
     await signIn(page, staff);
     await page.getByRole('heading', { name: 'My worksheets' }).waitFor();
     await synced(page);
-    const tabs = page.getByRole('tab');
+    const tabs = page.locator('#wsTabs [data-act=sheet]');
     await until('the worksheet', async () => (await page.locator('#sheetPanel tr.wr').count()) === 3);
     assert.deepEqual(await tabs.allTextContents(), [`${built.name} 0/3`]);
     assert.equal(await page.locator('#nav').isHidden(), true, 'one section: no section tabs');
@@ -139,7 +140,7 @@ describe('the Schedule', { skip }, () => {
     await page.reload();
     await page.getByRole('heading', { name: 'My worksheets' }).waitFor();
     await until('the worksheet from the local database', async () => (await page.locator('#sheetPanel tr.wr').count()) === 3);
-    assert.deepEqual(await page.getByRole('tab').allTextContents(), [`${built.name} 0/3`]);
+    assert.deepEqual(await tabs.allTextContents(), [`${built.name} 0/3`]);
     await context.setOffline(false);
     assert.deepEqual(worker.errors, []);
   });

@@ -71,7 +71,7 @@ function sheetPanel(w, date, admin, selN) {
   else if (!admin) bar = `<div class="daybar"><span>${esc(fmtWeekdayLong(new Date(`${date}T12:00:00`)))}</span> <b>${esc(T('{doneJobs} of {length} done', { doneJobs: doneCount(w, date), length: w.jobs.length }))}</b></div>`;
   const empty = admin ? T('No jobs on this worksheet yet. Use “Add jobs…”.') : T('Nothing on this worksheet.');
   const table = w.jobs.length ? (admin ? adminTable(w, date) : workerTable(w, date)) : `<p class="muted sheetempty">${esc(empty)}</p>`;
-  return `<div id="sheetPanel" class="panel sheetpanel" role="tabpanel" aria-labelledby="tab-${esc(w.uuid)}">${bar}<div id="scSheetWrap" class="scroll">${table}</div>${admin ? adminFoot(w, date, selN) : workerFoot(w)}</div>`;
+  return `<section id="sheetPanel" class="panel sheetpanel" aria-label="${esc(w.name)}">${bar}<div id="scSheetWrap" class="scroll">${table}</div>${admin ? adminFoot(w, date, selN) : workerFoot(w)}</section>`;
 }
 
 function noSheet(admin) {

@@ -23,11 +23,13 @@ function tab(w, date, admin) {
     const names = holderNames(w).join(', ');
     if (names) extra += ` <span class="holders" title="${esc(T('Worked by {join}', { join: names }))}">${esc(names)}</span>`;
   }
-  return `<div class="wstab${open ? ' on' : ''}">${pick}<button type="button" role="tab" id="tab-${esc(w.uuid)}" data-act="sheet" data-ws="${esc(w.uuid)}" aria-selected="${open}"${open ? ' aria-controls="sheetPanel"' : ''}><span class="wsname">${esc(w.name)}</span> <span class="count num">${done}/${n}</span>${extra}</button></div>`;
+  return `<li class="wstab${open ? ' on' : ''}">${pick}<button type="button" class="tabbtn" data-act="sheet" data-ws="${esc(w.uuid)}"${open ? ' aria-current="true"' : ''}><span class="wsname">${esc(w.name)}</span> <span class="count num">${done}/${n}</span>${extra}</button></li>`;
 }
 
+// A list of buttons rather than ARIA tabs: an admin's tabs carry tick boxes,
+// which a tab list may not hold.
 export function tabsHTML(list, date, admin) {
-  return `<div id="wsTabs" class="wstabs" role="tablist" aria-label="${esc(T('Worksheets'))}">${list.map((w) => tab(w, date, admin)).join('')}</div>`;
+  return `<ul id="wsTabs" class="wstabs" aria-label="${esc(T('Worksheets'))}">${list.map((w) => tab(w, date, admin)).join('')}</ul>`;
 }
 
 const SPARE = 8;
