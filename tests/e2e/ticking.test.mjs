@@ -183,11 +183,44 @@ describe('ticking off, a worker’s payment, hand-in and End of Day', { skip }, 
     assert.equal(await page.evaluate(() => document.activeElement?.dataset.act), 'paysheet', 'the focus goes back to the button');
     assert.equal(await bar.isVisible(), true, 'Escape closes the box and nothing else');
 
+    // The price for this day: Escape keeps it, Enter saves it for today only.
+    const price = (job) => row(page, job).locator('.c-price');
+    await price(ids.once).locator('[data-act=editprice]').click();
+    assert.equal(await page.evaluate(() => [document.activeElement.id, document.activeElement.value]).then(String), 'dayPrice,20.00');
+    await page.keyboard.type('18');
+    await page.keyboard.press('Escape');
+    assert.equal((await price(ids.once).textContent()).trim(), '20.00');
+    await price(ids.once).locator('[data-act=editprice]').click();
+    await page.keyboard.type('18');
+    await page.keyboard.press('Enter');
+    await until('the toast', async () => (await page.locator('#toast').textContent()) === 'Price for this day only: £18.00');
+    assert.equal((await price(ids.once).textContent()).trim(), '18.00');
+    assert.equal(await price(ids.once).locator('.dayprice').count(), 1);
+    // "Change Price?" pressed by its words keeps the focus in the box; leaving the cell saves both prices.
+    await price(ids.other).locator('[data-act=editprice]').click();
+    await page.keyboard.type('16.50');
+    await price(ids.other).getByText('Change Price?').click();
+    assert.equal(await page.evaluate(() => [document.activeElement.id, document.getElementById('chgPrice').checked]).then(String), 'dayPrice,true');
+    if (SHOTS) await page.screenshot({ path: `${SHOTS}/day-price-1240.png` });
+    await page.locator('.sched-head h1').click();
+    await until('the toast', async () => (await page.locator('#toast').textContent()) === 'Job price changed to £16.50');
+
     await page.locator('[data-act=markall]').click();
     await until('the toast', async () => (await page.locator('#toast').textContent()) === '1 marked done — 1 left as not done');
     assert.match(await bar.textContent(), /2 of 3 done/);
 
+    // A payment of the day with no method is pointed out first.
+    await page.evaluate((job) => BL.pay(BL.get('job', job).data.customer, job, 300, null, BL.todayISO()), ids.other);
+    assert.match(await row(page, ids.other).locator('.chip.nomethod').textContent(), /No method £3\.00/);
     await page.locator('[data-act=eodfinish]').click();
+    const ask = page.locator('.modal');
+    await ask.waitFor();
+    assert.equal(await page.locator('#mtitle').textContent(), 'Payments with no method');
+    assert.match(await ask.textContent(), /1 payment has no payment method recorded:\s*Bob Tester — £3\.00/);
+    await ask.getByRole('button', { name: 'Go back' }).click();
+    assert.equal(await bar.isVisible(), true, 'Go back leaves End of Day open');
+    await page.locator('[data-act=eodfinish]').click();
+    await page.locator('.modal').getByRole('button', { name: 'Finish anyway' }).click();
     await until('the finish toast', async () => /^End of Day saved — /.test(await page.locator('#toast').textContent()), { timeout: 30000 });
     await bar.waitFor({ state: 'detached' });
 
@@ -198,9 +231,14 @@ describe('ticking off, a worker’s payment, hand-in and End of Day', { skip }, 
     assert.equal(job(ids.four).next_due, IN_4_WEEKS, '4-weekly job done today: due in four weeks');
     assert.equal(job(ids.other).next_due, IN_4_WEEKS, 'not done: due again counted from today');
     assert.equal(job(ids.once).next_due ?? null, null, 'a one-off job done has no next due date');
+    assert.deepEqual([job(ids.other).price_pence, job(ids.other).day_price_pence, job(ids.other).day_price_date], [1650, 1650, TODAY]);
+    assert.equal(job(ids.once).price_pence, 2000, 'a price for one day leaves the usual price');
+    const onceTick = office.ticks(ids.once).find((t) => t.data.entry_date === TODAY);
+    assert.equal(onceTick.data.amount_pence, 1800, 'the day’s price is charged');
     const ticks = [ids.four, ids.other, ids.once].flatMap((j) => office.ticks(j)).filter((t) => t.data.entry_date === TODAY);
     assert.equal(ticks.length, 3);
     assert.ok(ticks.every((t) => t.data.signoff != null), 'every tick of the day is signed off');
     assert.equal(office.list('handin').filter((h) => h.data.worksheet === ids.ws).length, 0, 'the hand-in is cleared');
+    assert.deepEqual([...admin.errors, ...worker.errors], []);
   });
 });
