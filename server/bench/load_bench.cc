@@ -150,6 +150,7 @@ Result run(const Setup& setup) {
   std::map<std::string, std::int64_t> accepted;  // "customer|uuid" -> accepted changes
   std::int64_t pushes = 0, ops = 0;
   std::vector<Versions> copies(kDevices);
+  std::vector<std::int64_t> sinces(kDevices, start_since), epochs(kDevices, start_epoch);
   std::vector<std::thread> devices;
   const auto until = Clock::now() + kFlood;
   const auto flood_started = Clock::now();
@@ -157,7 +158,8 @@ Result run(const Setup& setup) {
     devices.emplace_back([&, d] {
       Api api(port_of(d));
       std::mt19937 random(static_cast<unsigned>(d));
-      std::int64_t since = start_since, epoch = start_epoch;
+      auto& since = sinces[d];
+      auto& epoch = epochs[d];
       Latencies pulls;
       std::map<std::string, std::int64_t> mine;
       std::int64_t my_pushes = 0, my_ops = 0;
@@ -194,7 +196,6 @@ Result run(const Setup& setup) {
         previous = batch;
         pull_all(api, tokens[d], since, epoch, copies[d], &pulls);
       }
-      pull_all(api, tokens[d], since, epoch, copies[d], nullptr);
       std::lock_guard lock(mutex);
       for (const auto& [key, count] : mine) accepted[key] += count;
       pushes += my_pushes;
