@@ -32,7 +32,8 @@ TEST(Abuse, JsonIsReadOnlyWhenSentAsJson) {
   // A page of any site can post the "simple" types without asking first; JSON it cannot.
   const Case cases[] = {{"text/plain", 415},
                         {"application/x-www-form-urlencoded", 415},
-                        {"multipart/form-data; boundary=x", 415},
+                        // the HTTP library refuses a body that is not the multipart it names
+                        {"multipart/form-data; boundary=x", 400},
                         {"application/jsonx", 415},
                         {"application/json", 401},
                         {"Application/JSON; charset=utf-8", 401}};
