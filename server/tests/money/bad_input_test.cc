@@ -57,7 +57,9 @@ TEST(MoneyBadInput, NullInAHistoryUpdateClearsOnlyWhatMayBeCleared) {
       ASSERT_EQ(r.status, 200) << r.body;
       EXPECT_EQ(r.json.contains("audit"), c.clears) << r.body;
       EXPECT_EQ(method_of(entity, uuid).is_null(), c.clears);
-      if (c.clears) ASSERT_EQ(co.history("undo", {{"audit", r.json["audit"]}}).status, 200);
+      if (c.clears) {
+        ASSERT_EQ(co.history("undo", {{"audit", r.json["audit"]}}).status, 200);
+      }
     }
   }
 }
