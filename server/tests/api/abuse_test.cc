@@ -125,7 +125,7 @@ TEST(Abuse, ApiPathsNeverAnswerWithTheClientPage) {
   ServerProcess server(dirs, {"--client-dir", client_dir.string()}, /*with_mail=*/false);
   Api api(server.port());
   for (const char* path :
-       {"/company/backup/download", "/company/backup/restore/job-1", "/updates/linux-x86_64.json",
+       {"/company/backup/download", "/company/backup/restore/job-1", "/updates/nested/linux-x86_64.json",
         "/auth/nothing-here", "/sync/nowhere", "/print/other", "/users/u1/extra"}) {
     SCOPED_TRACE(path);
     const auto r = api.get(path);

@@ -3,10 +3,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync, existsSync, readdirSync, statSync, writeFileSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  Program as DriverProgram, scratch, sleep, startServer, startXvfb, stopAll, waitFor,
+  Program as DriverProgram, scratch, sleep, startServer, startXvfb, stop, stopAll, waitFor,
   windows as windowsOn, xtool,
 } from './support.mjs';
 
@@ -61,12 +62,13 @@ function smallPdf() {
 const pdfFiles = () => readdirSync(dirs.tmp).filter((f) => /^orvella-worksheet-\d+\.pdf$/.test(f));
 
 let program;
+let server;
 let serverLog = [];  // the server's access log, one line per request
 
 before(async () => {
   assert.ok(SHELL && existsSync(SHELL), 'REZEVO_TEST_SHELL names the test program');
   display = await startXvfb(SCREEN);
-  if (SERVER) ({ log: serverLog } = await startServer(SERVER, PORT, ['--data-dir', dirs.server]));
+  if (SERVER) ({ child: server, log: serverLog } = await startServer(SERVER, PORT, ['--data-dir', dirs.server]));
   program = new Program();
   await program.ready();
 });
