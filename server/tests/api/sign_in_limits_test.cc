@@ -32,18 +32,24 @@ TEST(SignInLimits, ParallelGuessesAreCountedBeforeTheyAreChecked) {
   for (int i = 0; i < 40; ++i)
     guesses.push_back(std::async(std::launch::async, [&server, i] {
       Api api(server.port());
-      return api.post("/auth/login", login("ann@example.com", "guess number " + std::to_string(i)))
-          .status;
+      const auto guess = login("ann@example.com", "guess number " + std::to_string(i));
+      // A connection dropped before any answer (status 0, seen under load) is sent again;
+      // an answered guess is never repeated, so the counts below stay exact.
+      int status = api.post("/auth/login", guess).status;
+      if (status == 0) status = api.post("/auth/login", guess).status;
+      return status;
     }));
   int checked = 0;
   int refused = 0;
+  std::string others;
   for (auto& g : guesses) {
     const int status = g.get();
     checked += status == 401;
     refused += status == 429;
+    if (status != 401 && status != 429) others += std::to_string(status) + " ";
   }
   EXPECT_EQ(checked, 5);
-  EXPECT_EQ(refused, 35);
+  EXPECT_EQ(refused, 35) << "other answers: " << others;
 }
 
 TEST(SignInLimits, OneClientCannotLockOutOthersAndOnlyANamedProxyIsBelieved) {
