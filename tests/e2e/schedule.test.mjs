@@ -99,7 +99,7 @@ describe('the Schedule', { skip }, () => {
 
     await page.locator('#sheetPanel tr.wr .c-svc').first().click();
     assert.equal(await page.locator('#sheetPanel tr.wr.sel').count(), 1, 'a click on a row outlines it');
-    await page.getByRole('button', { name: 'Print Worksheet' }).click();
+    await page.getByRole('button', { name: 'Worksheet Job Order' }).click();
     await page.locator('#toast').getByText('This is not available in this version yet.').waitFor();
 
     assert.deepEqual(await seriousAxe(page), []);

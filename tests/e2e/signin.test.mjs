@@ -3,9 +3,9 @@
 // session, the reset-password road and the language choice.
 
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { confirmAddress, createCompany, createConfirmedCompany, newAccount, signIn } from './support/accounts.mjs';
+import { seriousViolations } from './support/axe.mjs';
 import { launchBrowser, mailedLink, skipReason, startServer, until } from './support/harness.mjs';
 
 const skip = skipReason();
@@ -13,7 +13,6 @@ if (skip) console.log(`# browser tests skipped: ${skip}`);
 
 const OUT_OF_REACH = 'Could not reach the server. Check your signal and, in a desktop or phone app, the server address.';
 const SHOTS = process.env.REZEVO_E2E_SHOTS; // a folder for screenshots, when wanted
-const AXE = fileURLToPath(import.meta.resolve('axe-core/axe.min.js'));
 
 describe('sign-in screens', { skip }, () => {
   let server;
@@ -76,7 +75,7 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await current(), 'debts');
     await page.keyboard.press('Control+f');
     assert.equal(await current(), 'search');
-    await page.evaluate(() => document.getElementById('main').insertAdjacentHTML('beforeend', '<input id="scratch">'));
+    await page.evaluate(() => document.body.insertAdjacentHTML('beforeend', '<input id="scratch">'));
     await page.locator('#scratch').type('3');
     assert.equal(await current(), 'search', 'a digit typed into a box stays in the box');
     assert.equal(await page.locator('#scratch').inputValue(), '3');
@@ -240,7 +239,6 @@ describe('sign-in screens', { skip }, () => {
 
   test('the signed-out screens fit narrow phones without sideways scrolling', async () => {
     await freshPage();
-    await page.addInitScript({ path: AXE }); // injected scripts are not held by the page's security policy
     const screens = [
       ['sign-in', '/', 'Sign in'],
       ['create', '/?signup=1', 'Create your company'],
@@ -283,9 +281,7 @@ describe('sign-in screens', { skip }, () => {
     });
     assert.equal(dangling, 0, `${what}: a separator left at a line's end`);
     if (SHOTS) await page.screenshot({ path: `${SHOTS}/${what.replaceAll(' ', '-')}.png`, fullPage: true });
-    const serious = await page.evaluate(async () =>
-      (await globalThis.axe.run(document)).violations.filter((v) => ['serious', 'critical'].includes(v.impact)).map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-    assert.deepEqual(serious, [], `${what}: accessibility`);
+    assert.deepEqual(await seriousViolations(page), [], `${what}: accessibility`);
   }
 
   test('the words of the signed-out forms match their boxes', async () => {
