@@ -86,8 +86,10 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await page.evaluate(() => UI.view), 'work');
     const nav = await page.locator('#nav').boundingBox();
     assert.ok(nav.y + nav.height >= 850, `sections at the bottom edge (${JSON.stringify(nav)})`);
-    await page.locator('[data-act=newcust]').click(); // its screen is not built yet: it says so
-    await until('the toast', async () => (await text('#toast')) === 'Not available yet');
+    await page.locator('[data-act=newcust]').click(); // the New customer dialog opens on a phone too
+    await page.locator('#f_first').waitFor();
+    await page.keyboard.press('Escape');
+    await until('the dialog to close', async () => (await page.locator('#modalhost').innerHTML()) === '');
     await page.evaluate(() => toast('A longer passing message that needs more than half of a phone screen to be read in one go'));
     const shown = await page.locator('#toast').boundingBox();
     assert.ok(shown.y + shown.height <= nav.y, `the toast sits above the tab bar (${JSON.stringify(shown)})`);
