@@ -7,11 +7,13 @@ import { createRequire } from 'node:module';
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The serious and critical violations inside `include`, as "rule: target" lines.
-// A passing toast is set aside while axe looks: it would blend into the colours of
-// whatever it happens to cover as it fades.
+// Opening animations (a dialog fading in) are let finish first, and a passing toast
+// is set aside while axe looks: either would blend into the colours axe measures.
 export async function seriousViolations(page, include = 'body') {
   if (!(await page.evaluate(() => Boolean(globalThis.axe)))) await page.evaluate(axeSource);
   return page.evaluate(async (sel) => {
+    const finite = document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity);
+    await Promise.all(finite.map((a) => a.finished.catch(() => {})));
     const toast = document.getElementById('toast');
     const shown = toast?.style.display ?? '';
     if (toast) toast.style.display = 'none';
