@@ -8,7 +8,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { signIn } from './support/accounts.mjs';
 import { seriousViolations } from './support/axe.mjs';
-import { adminCompany, demoCompany } from './support/cli.mjs';
+import { adminCompany } from './support/cli.mjs';
+import { seedDemo } from './support/demo.mjs';
 import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
 
 const skip = skipReason();
@@ -286,7 +287,7 @@ describe('record forms and the Areas screen', { skip }, () => {
   });
 
   test('screens as a person sees them: a demo company at desktop and phone sizes, with no serious accessibility findings', async () => {
-    const demo = await demoCompany(server, 'Brightside Windows', 60);
+    const { admin: demo } = await seedDemo(server, { company: 'Brightside Windows', customers: 60 });
     await page.locator('[data-act=signout]').click();
     await page.locator('#loginform').waitFor();
     await signInAs(page, demo, 90000);

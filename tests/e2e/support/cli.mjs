@@ -25,11 +25,3 @@ export async function adminCompany(server, label = 'Forms') {
   await serverCommand(server, ['create-company', '--name', a.company, '--admin-name', a.name, '--email', a.email, '--password-stdin'], `${a.password}\n`);
   return a;
 }
-
-// A generated demo company; its admin login.
-export async function demoCompany(server, company, customers) {
-  const out = await serverCommand(server, ['seed-demo', '--company', company, '--customers', String(customers), '--ledger-rows', '0']);
-  const m = out.match(/admin: (\S+)\s+(\S+)/);
-  if (!m) throw new Error(`no admin login in: ${out}`);
-  return { company, email: m[1], password: m[2] };
-}
