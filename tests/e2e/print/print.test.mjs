@@ -58,16 +58,17 @@ describe('printing', { skip }, () => {
 
   // The copy's pages as the page holds them.
   const pages = () => page.evaluate(() => {
+    const area = document.getElementById('printarea');
+    area.classList.add('measure');
+    // Measured inside the print area: the page body is a flex box that would shrink the probe.
     const limit = (() => {
       const probe = document.createElement('div');
       probe.style.height = '236mm';
-      document.body.append(probe);
+      area.append(probe);
       const h = probe.getBoundingClientRect().height;
       probe.remove();
       return h;
     })();
-    const area = document.getElementById('printarea');
-    area.classList.add('measure');
     const out = [...area.querySelectorAll('.pc-page')].map((p) => ({
       head: p.querySelectorAll('.pc-head').length,
       heading: p.querySelector('.pc-sh')?.textContent ?? null,
@@ -101,11 +102,7 @@ describe('printing', { skip }, () => {
     await page.evaluate(() => document.getElementById('printws-probe').remove());
   });
 
-  // Known fault: with every screen's style sheets in the page, the page copy's first page runs
-  // past 236 mm. Kept running and reported until its pagination is fixed.
-  test('a long section breaks onto pages with headings repeated, footers numbered and no row cut', {
-    todo: 'page 1 of the page copy runs past 236 mm with all screens\' styles loaded',
-  }, async () => {
+  test('a long section breaks onto pages with headings repeated, footers numbered and no row cut', async () => {
     const names = await page.evaluate(async () => {
       const jobs = BL.list('job').map((j) => j.uuid).slice(0, 60);
       await Admin.printSections([{ name: 'Every job', jobs }, { name: 'Second', jobs: jobs.slice(0, 2) }]);
