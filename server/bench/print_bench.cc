@@ -35,6 +35,7 @@ const std::string& model_text() {
 
 void BM_WorksheetPdf(benchmark::State& state) {
   httplib::Request req;
+  req.set_header("Content-Type", "application/json");
   req.body = model_text();
   std::size_t bytes = 0;
   for (auto _ : state) {
