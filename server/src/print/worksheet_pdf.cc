@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include "http/errors.h"
 #include "print/messages.h"
@@ -67,13 +69,38 @@ void set_colour(cairo_t* cr, const Rgb& c) {
   cairo_set_source_rgb(cr, c.r, c.g, c.b);
 }
 
-void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Rgb& c) {
-  set_colour(cr, c);
-  cairo_set_line_width(cr, width);
-  cairo_move_to(cr, x0, y0);
-  cairo_line_to(cr, x1, y1);
-  cairo_stroke(cr);
-}
+// A page's rules, gathered and filled once per colour when the page is done. The PDF surface
+// tracks the area of every drawing operation, so thousands of separate strokes cost it more than
+// all the text; one fill per colour costs next to nothing. Every rule is level or upright.
+class Rules {
+ public:
+  void add(double x0, double y0, double x1, double y1, double width, const Rgb& c) {
+    if (y0 == y1)
+      rules_.push_back({c, std::min(x0, x1), y0 - width / 2, std::abs(x1 - x0), width});
+    else
+      rules_.push_back({c, x0 - width / 2, std::min(y0, y1), width, std::abs(y1 - y0)});
+  }
+
+  void fill(cairo_t* cr) {
+    while (!rules_.empty()) {
+      const Rgb colour = rules_.front().colour;
+      const auto other = std::partition(rules_.begin(), rules_.end(), [&](const Rule& r) {
+        return r.colour.r != colour.r || r.colour.g != colour.g || r.colour.b != colour.b;
+      });
+      for (auto r = other; r != rules_.end(); ++r) cairo_rectangle(cr, r->x, r->y, r->w, r->h);
+      set_colour(cr, colour);
+      cairo_fill(cr);
+      rules_.erase(other, rules_.end());
+    }
+  }
+
+ private:
+  struct Rule {
+    Rgb colour;
+    double x, y, w, h;
+  };
+  std::vector<Rule> rules_;
+};
 
 // Lines of one cell, empty ones left out, joined into one block.
 void add_line(std::vector<Run>& runs, const std::string& text, const Style& style) {
@@ -125,8 +152,9 @@ class Document {
     y = draw_column_headings(cr, y);
     for (std::size_t r = page.first_row; r < page.first_row + page.row_count; ++r)
       y = section.empty ? draw_no_jobs(cr, section.rows[r], y) : draw_row(cr, section.rows[r], y);
-    line(cr, kMarginX, table_top, kMarginX, y, kRule, kRuleGrey);
+    rules_.add(kMarginX, table_top, kMarginX, y, kRule, kRuleGrey);
     draw_footer(cr, number, pages);
+    rules_.fill(cr);
   }
 
  private:
@@ -167,8 +195,8 @@ class Document {
   double draw_head(cairo_t* cr, double y) {
     draw(cr, title_.get(), kMarginX, y);
     const double rule_y = y + height_of(title_.get()) + 3;
-    line(cr, kMarginX, rule_y, kMarginX + std::max(width_of(title_.get()), 200.0), rule_y, 1.5,
-         kBlack);
+    rules_.add(kMarginX, rule_y, kMarginX + std::max(width_of(title_.get()), 200.0), rule_y, 1.5,
+               kBlack);
     draw(cr, totals_.get(), kMarginX, rule_y + 6);
     const double right_x = kMarginX + kContentWidth * 0.62;
     draw(cr, brand_.get(), right_x, y);
@@ -233,10 +261,10 @@ class Document {
     return out;
   }
 
-  void cell_rules(cairo_t* cr, double top, double bottom) {
+  void cell_rules(double top, double bottom) {
     for (int c = 0; c < kColumns; ++c) {
       const double x = column_x(c) + kWidths[c];
-      line(cr, x, top, x, bottom, kRule, kRuleGrey);
+      rules_.add(x, top, x, bottom, kRule, kRuleGrey);
     }
   }
 
@@ -247,19 +275,21 @@ class Document {
     cairo_fill(cr);
     for (int c = 0; c < kColumns; ++c)
       draw(cr, column_headings_[c].get(), column_x(c) + kPadX, y + kPadY);
-    line(cr, kMarginX, y, kMarginX + kContentWidth, y, kRule, kRuleGrey);
-    cell_rules(cr, y, bottom);
-    line(cr, kMarginX, bottom, kMarginX + kContentWidth, bottom, 0.8, kHeadingRule);
+    rules_.add(kMarginX, y, kMarginX + kContentWidth, y, kRule, kRuleGrey);
+    cell_rules(y, bottom);
+    rules_.add(kMarginX, bottom, kMarginX + kContentWidth, bottom, 0.8, kHeadingRule);
     return bottom;
   }
 
   double draw_row(cairo_t* cr, const LaidRow& row, double y) {
     const double top = y + kPadY;
     const double box = 10;
-    set_colour(cr, kBlack);
-    cairo_set_line_width(cr, 1.1);
-    cairo_rectangle(cr, column_x(kDone) + (kWidths[kDone] - box) / 2, top + 1, box, box);
-    cairo_stroke(cr);
+    const double bx = column_x(kDone) + (kWidths[kDone] - box) / 2, by = top + 1;
+    const double edge = 1.1;
+    rules_.add(bx - edge / 2, by, bx + box + edge / 2, by, edge, kBlack);
+    rules_.add(bx - edge / 2, by + box, bx + box + edge / 2, by + box, edge, kBlack);
+    rules_.add(bx, by, bx, by + box, edge, kBlack);
+    rules_.add(bx + box, by, bx + box, by + box, edge, kBlack);
     draw(cr, row.due.get(), column_x(kDueDate) + kPadX, top);
     draw(cr, row.details.get(), column_x(kDetails) + kPadX, top);
     draw(cr, row.balance.get(), column_x(kBalance) + kPadX, top);
@@ -269,25 +299,25 @@ class Document {
     const double sx = column_x(kCollected) + kPadX;
     draw(cr, symbol_.get(), sx, top);
     const double base = top + baseline_of(symbol_.get()) + 1.5;
-    line(cr, sx + width_of(symbol_.get()) + 2, base,
-         column_x(kCollected) + kWidths[kCollected] - kPadX, base, 0.6, kBlack);
-    return close_row(cr, y, row.height);
+    rules_.add(sx + width_of(symbol_.get()) + 2, base,
+               column_x(kCollected) + kWidths[kCollected] - kPadX, base, 0.6, kBlack);
+    return close_row(y, row.height);
   }
 
   double draw_no_jobs(cairo_t* cr, const LaidRow& row, double y) {
     draw(cr, row.details.get(), column_x(kDetails) + kPadX, y + kPadY + 3);
-    return close_row(cr, y, row.height);
+    return close_row(y, row.height);
   }
 
-  double close_row(cairo_t* cr, double y, double height) {
+  double close_row(double y, double height) {
     const double bottom = y + height;
-    cell_rules(cr, y, bottom);
-    line(cr, kMarginX, bottom, kMarginX + kContentWidth, bottom, kRule, kRuleGrey);
+    cell_rules(y, bottom);
+    rules_.add(kMarginX, bottom, kMarginX + kContentWidth, bottom, kRule, kRuleGrey);
     return bottom;
   }
 
   void draw_footer(cairo_t* cr, std::size_t number, std::size_t pages) {
-    line(cr, kMarginX, kFooterRule, kMarginX + kContentWidth, kFooterRule, kRule, kRuleGrey);
+    rules_.add(kMarginX, kFooterRule, kMarginX + kContentWidth, kFooterRule, kRule, kRuleGrey);
     const Style small{6.5, false, false, kFooterGrey};
     auto left = text({{page_label(number, pages), small}}, {kContentWidth / 2});
     auto right = text({{"Orvella! Rezevo", small}}, {kContentWidth / 2, PANGO_ALIGN_RIGHT});
@@ -313,6 +343,7 @@ class Document {
   std::array<LayoutPtr, kColumns> column_headings_;
   double headings_height_ = 0;
   std::vector<LaidSection> sections_;
+  Rules rules_;
 };
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
