@@ -6,6 +6,7 @@
 // the quiet company's push latency, and the end check: every accepted change counted exactly
 // once in the server's versions, and every device's copy equal to the server's.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -68,7 +70,8 @@ struct Result {
   double ops_per_s = 0;
   Latencies pull;
   Latencies quiet;
-  std::vector<std::string> faults;  // of the end check
+  std::vector<std::string> faults;   // of the end check
+  std::map<int, int> failed_pushes;  // status (0: no answer) -> pushes sent again
 };
 
 std::string uuid(int a, int b) {
@@ -103,27 +106,46 @@ bool pull_all(Api& api, const std::string& token, std::int64_t& since, std::int6
   }
 }
 
-Result run(const Setup& setup) {
+// The generated company and the quiet one, made once per store: on PostgreSQL the demo
+// generator's many round trips take minutes, and both PostgreSQL setups share the database.
+struct Companies {
+  TempDir dirs;
+  std::string email, password;
+
+  explicit Companies(const std::optional<std::string>& postgres) : dirs(postgres) {
+    const auto seeded = rezevo::test::run_server_command(
+        dirs, {"seed-demo", "--company", "Load Windows", "--customers", std::to_string(kCustomers),
+               "--ledger-rows", "20000"});
+    std::smatch m;
+    if (seeded.exit_code != 0 ||
+        !std::regex_search(seeded.out, m, std::regex(R"(admin: (\S+)\s+(\S+))")))
+      throw std::runtime_error("seed-demo failed: " + seeded.err);
+    email = m[1];
+    password = m[2];
+    const auto quiet_made = rezevo::test::run_server_command(
+        dirs,
+        {"create-company", "--name", "Quiet Panes", "--admin-name", "Quinn", "--email",
+         "quinn@example.com", "--password-stdin"},
+        std::string(kQuietPassword) + "\n");
+    if (quiet_made.exit_code != 0) throw std::runtime_error("create-company: " + quiet_made.err);
+  }
+};
+
+Result run(const Setup& setup, const Companies& companies) {
   Result result;
-  TempDir dirs(setup.postgres);
-  const auto seeded = rezevo::test::run_server_command(
-      dirs, {"seed-demo", "--company", "Load Windows", "--customers", std::to_string(kCustomers),
-             "--ledger-rows", "20000"});
-  std::smatch m;
-  if (seeded.exit_code != 0 ||
-      !std::regex_search(seeded.out, m, std::regex(R"(admin: (\S+)\s+(\S+))")))
-    throw std::runtime_error("seed-demo failed: " + seeded.err);
-  const std::string email = m[1], password = m[2];
-  const auto quiet_made = rezevo::test::run_server_command(
-      dirs,
-      {"create-company", "--name", "Quiet Panes", "--admin-name", "Quinn", "--email",
-       "quinn@example.com", "--password-stdin"},
-      std::string(kQuietPassword) + "\n");
-  if (quiet_made.exit_code != 0) throw std::runtime_error("create-company: " + quiet_made.err);
+  const TempDir& dirs = companies.dirs;
+  const std::string& email = companies.email;
+  const std::string& password = companies.password;
+  // Op ids unique to this run: a second run on the same company must not meet the first's.
+  static int runs = 0;
+  const std::string run_tag = std::to_string(++runs) + "-";
 
   std::vector<std::unique_ptr<ServerProcess>> servers;
   for (int i = 0; i < setup.processes; ++i)
-    servers.push_back(std::make_unique<ServerProcess>(dirs, std::vector<std::string>{}, false));
+    // Every simulated device connects from this one address.
+    servers.push_back(std::make_unique<ServerProcess>(
+        dirs, std::vector<std::string>{"--connections-per-client", std::to_string(kDevices + 8)},
+        false));
   const auto port_of = [&](int i) { return servers[i % servers.size()]->port(); };
 
   // Where every device starts: the company as the server has it now.
@@ -163,6 +185,7 @@ Result run(const Setup& setup) {
       Latencies pulls;
       std::map<std::string, std::int64_t> mine;
       std::int64_t my_pushes = 0, my_ops = 0;
+      std::set<std::string> counted;
       json previous;
       for (int n = 0; Clock::now() < until; ++n) {
         json batch = json::array();
@@ -171,8 +194,8 @@ Result run(const Setup& setup) {
           const bool fresh = i % 5 == 0;
           const auto id =
               fresh ? uuid(d + 1, n * kOpsPerPush + i) : customers[random() % customers.size()];
-          batch.push_back({{"op_id", "load-" + std::to_string(d) + "-" + std::to_string(n) + "-" +
-                                         std::to_string(i)},
+          batch.push_back({{"op_id", "load-" + run_tag + std::to_string(d) + "-" +
+                                         std::to_string(n) + "-" + std::to_string(i)},
                            {"entity", "customer"},
                            {"uuid", id},
                            {"op", "upsert"},
@@ -180,19 +203,34 @@ Result run(const Setup& setup) {
                             {{"name", "Load " + std::to_string(d) + "/" + std::to_string(n) + "/" +
                                           std::to_string(i)}}}});
         }
-        const auto r = api.post("/sync/push", {{"schema_version", 3}, {"ops", batch}}, tokens[d]);
-        if (r.status == 200) {
-          ++my_pushes;
-          for (std::size_t i = 0; i < batch.size(); ++i)
-            if (r.json["results"][i]["status"] == "ok") {
-              ++mine["customer|" + batch[i]["uuid"].get<std::string>()];
+        // An op counts once, from the first answer that says it was applied: a push without an
+        // answer is sent again, as a device's outbox does, and now and then the last push is
+        // repeated, as by a device that lost the answer. Neither may apply anything twice.
+        const auto count_answer = [&](const json& sent, const rezevo::test::Reply& r) {
+          for (std::size_t i = 0; i < sent.size(); ++i)
+            if (r.json["results"][i]["status"] == "ok" &&
+                counted.insert(sent[i]["op_id"].get<std::string>()).second) {
+              ++mine["customer|" + sent[i]["uuid"].get<std::string>()];
               ++my_ops;
             }
+        };
+        auto r = api.post("/sync/push", {{"schema_version", 3}, {"ops", batch}}, tokens[d]);
+        for (int again = 0; r.status != 200 && again < 5; ++again) {
+          {
+            std::lock_guard lock(mutex);
+            ++result.failed_pushes[r.status];
+          }
+          r = api.post("/sync/push", {{"schema_version", 3}, {"ops", batch}}, tokens[d]);
         }
-        // Now and then the device repeats its last push, as one does that lost the answer: it
-        // must change nothing.
-        if (n % 10 == 9 && previous.is_array())
-          api.post("/sync/push", {{"schema_version", 3}, {"ops", previous}}, tokens[d]);
+        if (r.status == 200) {
+          ++my_pushes;
+          count_answer(batch, r);
+        }
+        if (n % 10 == 9 && previous.is_array()) {
+          const auto repeat =
+              api.post("/sync/push", {{"schema_version", 3}, {"ops", previous}}, tokens[d]);
+          if (repeat.status == 200) count_answer(previous, repeat);
+        }
         previous = batch;
         pull_all(api, tokens[d], since, epoch, copies[d], &pulls);
       }
@@ -209,7 +247,7 @@ Result run(const Setup& setup) {
       const auto r = quiet_api.post(
           "/sync/push",
           {{"schema_version", 3},
-           {"ops", json::array({{{"op_id", "quiet-" + std::to_string(n)},
+           {"ops", json::array({{{"op_id", "quiet-" + run_tag + std::to_string(n)},
                                  {"entity", "customer"},
                                  {"uuid", id},
                                  {"op", "upsert"},
@@ -225,11 +263,25 @@ Result run(const Setup& setup) {
   result.pushes_per_s = static_cast<double>(pushes) / seconds;
   result.ops_per_s = static_cast<double>(ops) / seconds;
 
+  // Every device catches up once the flood is over: its last pull in the flood can precede
+  // other devices' last pushes.
+  for (int d = 0; d < kDevices; ++d) {
+    Api api(port_of(d));
+    if (!pull_all(api, tokens[d], sinces[d], epochs[d], copies[d], nullptr))
+      result.faults.push_back("device " + std::to_string(d) + "'s last pull failed");
+  }
+
   // The end check against a fresh full pull.
   Versions server;
   std::int64_t since = 0, epoch = -1;
   if (!pull_all(first, admin, since, epoch, server, nullptr))
     result.faults.push_back("the final full pull failed");
+  // Copies are compared by their live records: a full pull sends tombstones only to a device
+  // that could have held the record, so whether one arrives depends on who asks.
+  const auto live = [](Versions& v) {
+    std::erase_if(v, [](const auto& e) { return e.second < 0; });
+  };
+  live(server);
   for (const auto& [key, count] : accepted) {
     const auto base = baseline.contains(key) ? baseline.at(key) : 0;
     if (!server.contains(key) || server.at(key) != base + count)
@@ -240,8 +292,22 @@ Result run(const Setup& setup) {
   for (int d = 0; d < kDevices; ++d) {
     Versions copy = baseline;
     for (const auto& [key, version] : copies[d]) copy[key] = version;
-    if (copy != server)
-      result.faults.push_back("device " + std::to_string(d) + "'s copy differs from the server's");
+    live(copy);
+    if (copy == server) continue;
+    std::string example;
+    std::size_t differing = 0;
+    for (const auto& [key, version] : server)
+      if (!copy.contains(key) || copy.at(key) != version) {
+        if (differing++ == 0)
+          example = key + " at version " + std::to_string(version) + ", device has " +
+                    (copy.contains(key) ? std::to_string(copy.at(key)) : "none");
+      }
+    for (const auto& [key, version] : copy)
+      if (!server.contains(key) && differing++ == 0)
+        example = key + " at version " + std::to_string(version) + " is not on the server";
+    result.faults.push_back("device " + std::to_string(d) +
+                            "'s copy differs from the server's in " + std::to_string(differing) +
+                            " records, e.g. " + example);
   }
   return result;
 }
@@ -249,6 +315,8 @@ Result run(const Setup& setup) {
 }  // namespace
 
 int main() {
+  // A connection the server has closed must fail the request, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<Setup> setups{{"SQLite, 1 process", std::nullopt, 1}};
   if (const char* pg = std::getenv("REZEVO_BENCH_POSTGRES"); pg && *pg) {
     setups.push_back({"PostgreSQL, 1 process", std::string(pg), 1});
@@ -262,10 +330,13 @@ int main() {
       static_cast<long long>(kQuietPause.count()));
   std::vector<Result> results;
   bool all_ok = true;
+  std::map<std::optional<std::string>, std::unique_ptr<Companies>> made;
   for (const auto& s : setups) {
     std::printf("running: %s ...\n", s.name.c_str());
     std::fflush(stdout);
-    results.push_back(run(s));
+    auto& companies = made[s.postgres];
+    if (!companies) companies = std::make_unique<Companies>(s.postgres);
+    results.push_back(run(s, *companies));
     auto& r = results.back();
     std::printf(
         "%-24s %6lld records  %7.1f pushes/s (%7.0f changes/s)  pull p50 %7.1f ms p99 %7.1f ms"
@@ -273,6 +344,8 @@ int main() {
         s.name.c_str(), static_cast<long long>(r.records), r.pushes_per_s, r.ops_per_s,
         r.pull.at(0.5), r.pull.at(0.99), r.quiet.at(0.5), r.quiet.at(0.99),
         r.faults.empty() ? "ok" : "FAILED");
+    for (const auto& [status, count] : r.failed_pushes)
+      std::printf("  %d pushes answered %d, sent again\n", count, status);
     for (std::size_t i = 0; i < r.faults.size() && i < 10; ++i)
       std::printf("  %s\n", r.faults[i].c_str());
     all_ok = all_ok && r.faults.empty();
