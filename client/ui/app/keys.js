@@ -22,6 +22,10 @@ function onKey(e) {
   if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f') {
     e.preventDefault();
     showView('search');
+    // ready to type, as a find box would be
+    const box = document.getElementById('searchInput');
+    box?.focus();
+    box?.select();
     return;
   }
   if (e.metaKey || e.ctrlKey || e.altKey || typing(e.target)) return;
