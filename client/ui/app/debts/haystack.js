@@ -3,18 +3,13 @@
 // version moves, so a keystroke only scans ready-made texts.
 
 import { custInfo } from '../display/customer.js';
+import { perVersion } from './memo.js';
 
 const ADDRESS = ['house_no', 'line1', 'line2', 'town', 'postcode'];
 const CONTACT = ['first_name', 'last_name', 'phone', 'mobile', 'email'];
 
-let cache = { S: null, ver: -1, byId: new Map(), all: null };
-
-function current() {
-  const S = BL.S;
-  // the state is compared too: a test's or a new sign-in's data layer starts its versions again
-  if (cache.S !== S || cache.ver !== S.ver) cache = { S, ver: S.ver, byId: new Map(), all: null };
-  return cache;
-}
+const memo = perVersion();
+const ALL = Symbol('every customer');
 
 function words(out, records, fields) {
   for (const r of records || []) {
@@ -37,7 +32,7 @@ function build(id) {
 }
 
 export function hayFor(id) {
-  const { byId } = current();
+  const byId = memo();
   let hay = byId.get(id);
   if (hay === undefined) {
     hay = build(id);
@@ -48,7 +43,11 @@ export function hayFor(id) {
 
 // Every customer's haystack, in the model's order of customers.
 export function haystacks() {
-  const c = current();
-  if (!c.all) c.all = BL.list('customer').map((rec) => ({ id: rec.uuid, hay: hayFor(rec.uuid) }));
-  return c.all;
+  const byId = memo();
+  let all = byId.get(ALL);
+  if (!all) {
+    all = BL.list('customer').map((rec) => ({ id: rec.uuid, hay: hayFor(rec.uuid) }));
+    byId.set(ALL, all);
+  }
+  return all;
 }

@@ -7,6 +7,7 @@ import { custInfo } from '../display/customer.js';
 import { esc } from '../esc.js';
 import { UI } from '../state.js';
 import { findCustomers, searchTerms } from './find.js';
+import { perVersion } from './memo.js';
 import { headRow, nameCell, rowButtons } from './rows.js';
 
 const COLUMNS = [['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-bal', 'Balance'], ['c-btns', '']];
@@ -18,7 +19,20 @@ const atLeast = (n) => ({ valueOf: () => n, toString: () => `${n}+` });
 const message = (title, line) =>
   `<div class="searchnote"><p><b>${esc(title)}</b></p><p class="muted">${esc(line)}</p></div>`;
 
+// Rows are kept until the model changes: typing mostly shows the same customers again.
+const rowMemo = perVersion();
+
 function rowHtml(id) {
+  const rows = rowMemo();
+  let html = rows.get(id);
+  if (html === undefined) {
+    html = drawRow(id);
+    rows.set(id, html);
+  }
+  return html;
+}
+
+function drawRow(id) {
   const info = custInfo(id);
   const bal = BL.customerBalance(id);
   const addr = [fullAddr(info.addr, info.town), info.postcode].filter(Boolean).join(' · ');
