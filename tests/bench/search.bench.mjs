@@ -6,14 +6,12 @@
 // drawing) in the same run, for a narrow, a middling and a broad query.
 // Target: a keystroke within 2x of the plain pass.
 
-import { readFileSync } from 'node:fs';
-import { extname, join } from 'node:path';
-import { CLIENT_WEB, launchBrowser } from '../e2e/support/harness.mjs';
+import { launchBrowser } from '../e2e/support/harness.mjs';
+import { openClient } from './support/client.mjs';
 import { pageScript } from './support/company.mjs';
 
 const RUNS = 21;
 const ORIGIN = 'http://search.bench.invalid';
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' };
 // each pair: the text before the keystroke and after it
 const QUERIES = [
   ['narrow', 'customer 274', 'customer 2741'],
@@ -70,22 +68,8 @@ function measure({ runs, queries }) {
 
 const browser = await launchBrowser({ serviceWorkers: 'block' });
 try {
-  const { page, context } = browser;
-  // the built client from its folder; every other request fails as with no signal
-  await context.route('**/*', (route) => {
-    const url = new URL(route.request().url());
-    if (url.origin !== ORIGIN) return route.abort();
-    const path = url.pathname === '/' ? '/index.html' : url.pathname;
-    try {
-      const body = readFileSync(join(CLIENT_WEB, path));
-      return route.fulfill({ body, contentType: TYPES[extname(path)] ?? 'application/octet-stream' });
-    } catch {
-      return route.abort();
-    }
-  });
-  await page.goto(`${ORIGIN}/`);
-  await page.locator('#loginform').waitFor();
-  await page.addScriptTag({ content: pageScript() });
+  const { page } = browser;
+  await openClient(browser, ORIGIN, pageScript());
   const r = await page.evaluate(measure, { runs: RUNS, queries: QUERIES });
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`search keystroke: ${r.customers} customers; median of ${RUNS} runs`);

@@ -8,9 +8,6 @@ import { perVersion } from './memo.js';
 const ADDRESS = ['house_no', 'line1', 'line2', 'town', 'postcode'];
 const CONTACT = ['first_name', 'last_name', 'phone', 'mobile', 'email'];
 
-const memo = perVersion();
-const ALL = Symbol('every customer');
-
 function words(out, records, fields) {
   for (const r of records || []) {
     for (const f of fields) {
@@ -31,23 +28,8 @@ function build(id) {
   return out.join(' ').toLowerCase();
 }
 
-export function hayFor(id) {
-  const byId = memo();
-  let hay = byId.get(id);
-  if (hay === undefined) {
-    hay = build(id);
-    byId.set(id, hay);
-  }
-  return hay;
-}
+export const hayFor = perVersion(build);
 
 // Every customer's haystack, in the model's order of customers.
-export function haystacks() {
-  const byId = memo();
-  let all = byId.get(ALL);
-  if (!all) {
-    all = BL.list('customer').map((rec) => ({ id: rec.uuid, hay: hayFor(rec.uuid) }));
-    byId.set(ALL, all);
-  }
-  return all;
-}
+const everyHaystack = perVersion(() => BL.list('customer').map((rec) => ({ id: rec.uuid, hay: hayFor(rec.uuid) })));
+export const haystacks = () => everyHaystack('all');

@@ -1,17 +1,22 @@
-// A memo of things derived from the model, emptied whenever the model's
-// version moves. The state is compared too: a new data layer (a test's, or
-// after a reload of the module) starts its versions again.
+// Answers derived from the model, kept until the model's version moves. The
+// state is compared too: a new data layer (a test's) starts its versions again.
 
-export function perVersion() {
+// `compute` takes one key; the returned function answers it from the memo.
+export function perVersion(compute) {
   let S = null;
   let ver = -1;
-  let map = new Map();
-  return () => {
+  let memo = new Map();
+  return (key) => {
     if (S !== BL.S || ver !== BL.S.ver) {
       S = BL.S;
       ver = S.ver;
-      map = new Map();
+      memo = new Map();
     }
-    return map;
+    let value = memo.get(key);
+    if (value === undefined) {
+      value = compute(key);
+      memo.set(key, value);
+    }
+    return value;
   };
 }

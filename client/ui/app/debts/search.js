@@ -19,19 +19,6 @@ const atLeast = (n) => ({ valueOf: () => n, toString: () => `${n}+` });
 const message = (title, line) =>
   `<div class="searchnote"><p><b>${esc(title)}</b></p><p class="muted">${esc(line)}</p></div>`;
 
-// Rows are kept until the model changes: typing mostly shows the same customers again.
-const rowMemo = perVersion();
-
-function rowHtml(id) {
-  const rows = rowMemo();
-  let html = rows.get(id);
-  if (html === undefined) {
-    html = drawRow(id);
-    rows.set(id, html);
-  }
-  return html;
-}
-
 function drawRow(id) {
   const info = custInfo(id);
   const bal = BL.customerBalance(id);
@@ -43,6 +30,9 @@ function drawRow(id) {
 <td class="c-btns">${rowButtons(id)}</td>
 </tr>`;
 }
+
+// Rows are kept until the model changes: typing mostly shows the same customers again.
+const rowHtml = perVersion(drawRow);
 
 // The results table's markup and the count beside the box, for the text typed.
 export function searchView(q) {
