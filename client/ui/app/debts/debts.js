@@ -43,10 +43,10 @@ function rowHtml({ customer, bal, info }) {
 </tr>`;
 }
 
-function groupPanel(g) {
+function groupPanel(g, i) {
   const sum = `${gbp(g.total)} · ${fmtInt(g.debtors.length)}`;
-  return `<section class="panel debtgroup" aria-label="${esc(g.name)}">
-<div class="grouphead"><h2 class="panel-title">${esc(g.name)}</h2><span class="amt owe">${esc(sum)}</span></div>
+  return `<section class="panel debtgroup" aria-labelledby="debtgroup${i}">
+<div class="grouphead"><h2 class="panel-title" id="debtgroup${i}">${esc(g.name)}</h2><span class="amt owe">${esc(sum)}</span></div>
 <div class="tablebox"><table class="grid custtable debttable"><thead><tr>${headRow(COLUMNS)}</tr></thead>
 <tbody>${g.debtors.map(rowHtml).join('')}</tbody></table></div>
 </section>`;

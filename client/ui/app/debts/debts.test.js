@@ -54,7 +54,7 @@ function drawn() {
   const all = (re) => [...html.matchAll(re)].map((m) => m[1]);
   return {
     html,
-    panels: all(/<h2 class="panel-title">([^<]*)<\/h2>/g),
+    panels: all(/<h2 class="panel-title"[^>]*>([^<]*)<\/h2>/g),
     figures: all(/<span class="figvalue[^"]*">([^<]*)<\/span>/g),
     options: all(/<option value="[^"]*"[^>]*>([^<]*)<\/option>/g),
     selected: all(/<option value="([^"]*)" selected>/g),
