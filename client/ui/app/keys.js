@@ -18,7 +18,8 @@ function onKey(e) {
     }
     return;
   }
-  if (!isAdmin() || UI.modal) return;
+  // the payment pop-over is a dialog too
+  if (!isAdmin() || UI.modal || globalThis.payPop?.()) return;
   if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f') {
     e.preventDefault();
     showView('search');

@@ -230,6 +230,11 @@ describe('Debts and Search', { skip }, () => {
     await page.keyboard.press('Control+f');
     assert.equal(await page.locator('#searchInput').count(), 0, 'the dialog stays');
     await page.keyboard.press('Escape');
+    await page.locator('.debtgroup tbody tr').first().getByRole('button', { name: 'Pay' }).click();
+    await page.locator('.paypop').waitFor();
+    await page.keyboard.press('Control+f');
+    assert.equal(await page.locator('.paypop').count(), 1, 'the payment box stays');
+    await page.keyboard.press('Escape');
     assert.equal(await page.evaluate(() => UI.view), 'debts');
   });
 });
