@@ -18,7 +18,7 @@ const ORIGIN = 'http://search.bench.invalid';
 const QUERIES = [
   ['narrow', 'customer 274', 'customer 2741'],
   ['middling', 'customer 2', 'customer 27'],
-  ['broad', 'high stree', 'high street'],
+  ['broad', 'leeds', 'leeds 2'],
 ];
 
 // Runs in the page: generates the company, opens Search and measures.

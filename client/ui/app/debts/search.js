@@ -4,6 +4,7 @@
 import { fullAddr } from '../display/dates.js';
 import { balCell, owesClass } from '../display/money.js';
 import { custInfo } from '../display/customer.js';
+import { setHtml } from '../dom.js';
 import { esc } from '../esc.js';
 import { UI } from '../state.js';
 import { findCustomers, searchTerms } from './find.js';
@@ -54,8 +55,9 @@ export function searchResults() {
   const count = document.getElementById('searchCount');
   if (!box || !count) return;
   const view = searchView(UI.q);
-  box.innerHTML = view.html;
-  count.textContent = view.count;
+  // another letter often finds the same customers: then nothing is redrawn
+  setHtml(box, view.html);
+  if (count.textContent !== view.count) count.textContent = view.count; // announced only when it changes
 }
 
 export function renderSearch(main) {
