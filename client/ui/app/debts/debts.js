@@ -27,17 +27,21 @@ function areaBar(groups, choice) {
 <select id="debtRound" class="box">${opts}</select></div>`;
 }
 
+// A cell with nothing to say shows a dash, and is left out of a phone's card.
+const cell = (cls, text) => `<td class="${cls}${text ? '' : ' blank'}">${esc(text || '—')}</td>`;
+
 function lastPaid(custId) {
   const day = BL.lastPayment(custId);
-  return day ? `<span class="num">${esc(ukdate(day))}</span>` : '<span class="faint">—</span>';
+  if (!day) return '<td class="c-last blank"><span class="faint">—</span></td>';
+  return `<td class="c-last" data-label="${esc(T('Last payment'))} "><span class="num">${esc(ukdate(day))}</span></td>`;
 }
 
 function rowHtml({ customer, bal, info }) {
   return `<tr data-act="editcust" data-cu="${esc(customer)}">
 <td class="c-cust">${nameCell(info)}</td>
-<td class="c-addr">${esc(fullAddr(info.addr, info.town) || '—')}</td>
-<td class="c-contact">${esc(info.mobile || info.phone || '—')}</td>
-<td class="c-last" data-label="${esc(T('Last payment'))} ">${lastPaid(customer)}</td>
+${cell('c-addr', fullAddr(info.addr, info.town))}
+${cell('c-contact', info.mobile || info.phone)}
+${lastPaid(customer)}
 <td class="c-owes"><span class="amt owe">${esc(gbp(bal))}</span></td>
 <td class="c-btns">${rowButtons(customer)}</td>
 </tr>`;

@@ -26,7 +26,7 @@ function drawRow(id) {
   const addr = [fullAddr(info.addr, info.town), info.postcode].filter(Boolean).join(' · ');
   return `<tr data-act="editcust" data-cu="${esc(id)}">
 <td class="c-cust">${nameCell(info)}</td>
-<td class="c-addr">${esc(addr || '—')}</td>
+<td class="c-addr${addr ? '' : ' blank'}">${esc(addr || '—')}</td>
 <td class="c-bal"><span class="amt ${owesClass(bal)}">${balCell(bal)}</span></td>
 <td class="c-btns">${rowButtons(id)}</td>
 </tr>`;

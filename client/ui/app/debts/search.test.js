@@ -100,7 +100,7 @@ test('a result row shows the name, address with postcode, the balance and the tw
   assert.match(rows[0], /12 Mill Lane, Cupar · KY15 4AA/);
   assert.match(rows[0], /<span class="amt owe">£12\.50<\/span>/);
   assert.match(rows[0], /data-act="opencust" data-cu="c1">Maintain<.*data-act="paycust" data-cu="c1">Pay</s);
-  assert.match(rows[1], /<td class="c-addr">—<\/td>/);
+  assert.match(rows[1], /<td class="c-addr blank">—<\/td>/);
   assert.match(rows[1], /<span class="amt cr">£5\.00 <span class="crtag"/);
   assert.match(rows[2], /<span class="amt zero">—<\/span>/);
 });
