@@ -17,7 +17,8 @@ function figures(groups) {
   const all = groups.flatMap((g) => g.debtors);
   const total = all.reduce((s, d) => s + d.bal, 0);
   const largest = all.reduce((m, d) => Math.max(m, d.bal), 0);
-  return `<div class="figures">${figure(T('Owed to you'), gbp(total), ' amt owe')}${figure(T('Debtors'), fmtInt(all.length), ' num')}${figure(T('Largest'), gbp(largest), ' amt owe')}</div>`;
+  const owed = (pence) => (pence > 0 ? ' amt owe' : ' amt');
+  return `<div class="figures">${figure(T('Owed to you'), gbp(total), owed(total))}${figure(T('Debtors'), fmtInt(all.length), ' num')}${figure(T('Largest'), gbp(largest), owed(largest))}</div>`;
 }
 
 function areaBar(groups, choice) {
@@ -65,13 +66,15 @@ export function renderDebts(main) {
   // the remembered choice stays stored: its area may owe again, or still be downloading
   const choice = chosenGroup(groups, UI.debtRound);
   const S = BL.S;
-  const loading = !S.ledger && !S.ledgerErr
-    ? `<div class="banner" role="status">${esc(T('Loading balances…'))}</div>` : '';
+  const loading = !S.ledger && !S.ledgerErr;
+  const banner = loading ? `<div class="banner" role="status">${esc(T('Loading balances…'))}</div>` : '';
+  // nobody can be called square before the balances are in
+  const empty = loading ? '' : allSquare();
   const shown = choice === 'all' ? groups : groups.filter((g) => g.name === choice);
   main.innerHTML = `<div class="custscreen">
 <header class="screenhead"><p class="kicker">${esc(T('Money owed'))}</p><h1 class="title">${esc(T('Debts'))}</h1>
 <p class="muted">${esc(T('Everyone carrying a balance, collated by area. Tap Pay to record how a debt was settled.'))}</p></header>
-${loading}${figures(groups)}${areaBar(groups, choice)}
-${groups.length ? shown.map(groupPanel).join('') : allSquare()}
+${banner}${figures(groups)}${areaBar(groups, choice)}
+${groups.length ? shown.map(groupPanel).join('') : empty}
 </div>`;
 }

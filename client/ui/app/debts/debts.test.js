@@ -105,6 +105,7 @@ test('with nobody owing: "All square", zero figures, and balances still loading 
   bump(BL.S);
   d = drawn();
   assert.match(d.html, /Loading balances…/);
+  assert.doesNotMatch(d.html, /All square/, 'not said before the balances are in');
   BL.S.ledgerErr = 'offline';
   assert.doesNotMatch(drawn().html, /Loading balances…/, 'a failure is the banner above, not loading');
 });
