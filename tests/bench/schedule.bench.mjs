@@ -5,14 +5,12 @@
 // beside the model build alone in the same run.
 // Target: the redraw within 2x of the build alone.
 
-import { readFileSync } from 'node:fs';
-import { extname, join } from 'node:path';
-import { CLIENT_WEB, launchBrowser } from '../e2e/support/harness.mjs';
+import { launchBrowser } from '../e2e/support/harness.mjs';
+import { openClient } from './support/client.mjs';
 import { pageScript } from './support/company.mjs';
 
 const RUNS = 15;
 const ORIGIN = 'http://schedule.bench.invalid';
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
 // Runs in the page: generates the company, opens a worksheet and measures.
 function measure(runs) {
@@ -60,22 +58,8 @@ function measure(runs) {
 
 const browser = await launchBrowser({ serviceWorkers: 'block' });
 try {
-  const { page, context } = browser;
-  // the built client from its folder; every other request fails as with no signal
-  await context.route('**/*', (route) => {
-    const url = new URL(route.request().url());
-    if (url.origin !== ORIGIN) return route.abort();
-    const path = url.pathname === '/' ? '/index.html' : url.pathname;
-    try {
-      const body = readFileSync(join(CLIENT_WEB, path));
-      return route.fulfill({ body, contentType: TYPES[extname(path)] ?? 'application/octet-stream' });
-    } catch {
-      return route.abort();
-    }
-  });
-  await page.goto(`${ORIGIN}/`);
-  await page.locator('#loginform').waitFor();
-  await page.addScriptTag({ content: pageScript() });
+  const { page } = browser;
+  await openClient(browser, ORIGIN, pageScript());
   const r = await page.evaluate(measure, RUNS);
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`schedule redraw: ${r.records} records, ${r.tabs} worksheet tabs, ${r.groups} due groups, ${r.rows} rows open; median of ${RUNS} runs`);

@@ -74,10 +74,15 @@ function onChange(e) {
   if (isAdmin() && globalThis.Admin?.change?.(e)) render(true);
 }
 
+// Text typed into a screen's own box (the search box redraws only its results).
+const inputHandlers = [];
+export function registerInput(fn) {
+  inputHandlers.push(fn);
+}
+
 function onInput(e) {
-  if (e.target.id !== 'searchInput') return;
-  UI.q = e.target.value;
-  render(true);
+  if (!me()) return;
+  for (const fn of inputHandlers) if (fn(e)) return;
 }
 
 function onSubmit(e) {

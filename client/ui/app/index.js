@@ -25,6 +25,7 @@ import { UPD, checkUpdate, doUpdate, updBanner } from './update.js';
 import { registerView } from './views.js';
 import * as schedule from './schedule/index.js';
 import * as payments from './payments/index.js';
+import * as debts from './debts/index.js';
 import './ticking/index.js';
 
 Object.assign(globalThis, {
@@ -38,6 +39,8 @@ Object.assign(globalThis, {
   ...schedule,
   // payments, visits and adjustments for the drawer, customer window and Areas
   ...payments,
+  // Debts and Search
+  ...debts,
 });
 
 installErrorListeners();

@@ -18,10 +18,15 @@ function onKey(e) {
     }
     return;
   }
-  if (!isAdmin() || UI.modal) return;
+  // the payment pop-over is a dialog too
+  if (!isAdmin() || UI.modal || globalThis.payPop?.()) return;
   if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f') {
     e.preventDefault();
     showView('search');
+    // ready to type, as a find box would be
+    const box = document.getElementById('searchInput');
+    box?.focus();
+    box?.select();
     return;
   }
   if (e.metaKey || e.ctrlKey || e.altKey || typing(e.target)) return;

@@ -8,9 +8,9 @@ import { SERVER_BIN } from './harness.mjs';
 const run = promisify(execFile);
 
 // Returns { admin: {email, password}, workers: [{email, password}, ...] }.
-export async function seedDemo(server, { company = 'Demo Rounds', customers = 60, staff = 1 } = {}) {
+export async function seedDemo(server, { company = 'Demo Rounds', customers = 60, staff = 1, ledgerRows = 0 } = {}) {
   const args = ['--data-dir', server.dataDir, 'seed-demo', '--company', company, '--customers', String(customers),
-    '--staff', String(staff), '--ledger-rows', '0'];
+    '--staff', String(staff), '--ledger-rows', String(ledgerRows)];
   const { stdout } = await run(SERVER_BIN, args);
   const logins = { admin: null, workers: [], company };
   for (const line of stdout.split('\n')) {

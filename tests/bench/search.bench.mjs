@@ -1,0 +1,96 @@
+// Search keystroke benchmark, in headless Chromium: the whole web client with
+// a large generated company (3,000 customers with addresses, contacts and
+// notes) signed in as an admin, on the Search screen. Measures one keystroke
+// (from the input event to the results drawn and laid out) beside one plain
+// pass over the cached haystacks (every term looked for in every text, no
+// drawing) in the same run, for a narrow, a middling and a broad query.
+// Target: a keystroke within 2x of the plain pass. The markup alone (before
+// style and layout) is shown too: laying out rows of text costs far more than
+// scanning 3,000 short texts, so the drawn rows decide the ratio.
+
+import { launchBrowser } from '../e2e/support/harness.mjs';
+import { openClient } from './support/client.mjs';
+import { pageScript } from './support/company.mjs';
+
+const RUNS = 21;
+const ORIGIN = 'http://search.bench.invalid';
+// each pair: the text before the keystroke and after it
+const QUERIES = [
+  ['narrow', 'customer 274', 'customer 2741'],
+  ['middling', 'customer 2', 'customer 27'],
+  ['broad', 'leeds', 'leeds 2'],
+];
+
+// Runs in the page: generates the company, opens Search and measures.
+function measure({ runs, queries }) {
+  const S = BL.S;
+  globalThis.fillCompany(S, { onSheets: 3000 });
+  S.lastSync = Date.now();
+  S.online = true;
+  UI.view = 'search';
+  UI.q = '';
+  render(true);
+  const box = document.getElementById('searchInput');
+  box.focus();
+
+  const time = (fn) => {
+    const t0 = performance.now();
+    fn();
+    return performance.now() - t0;
+  };
+  const input = (text) => {
+    box.value = text;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const type = (text) => {
+    input(text);
+    void document.body.offsetHeight; // style and layout count too
+  };
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  BL.custIdx(); // the model itself is the schedule benchmark's business
+  const cold = time(() => type(queries[0][2]));
+  const hays = BL.list('customer').map((rec) => hayFor(rec.uuid));
+  const out = [];
+  for (const [name, before, after] of queries) {
+    const terms = after.trim().toLowerCase().split(/\s+/);
+    const res = { pass: [], key: [], markup: [] };
+    let found = 0;
+    for (let i = 0; i < runs + 3; i += 1) {
+      type(before);
+      const k = time(() => type(after));
+      type(before);
+      const m = time(() => input(after));
+      void document.body.offsetHeight;
+      const p = time(() => {
+        found = hays.filter((h) => terms.every((t) => h.includes(t))).length;
+      });
+      if (i >= 3) {
+        res.key.push(k);
+        res.markup.push(m);
+        res.pass.push(p);
+      }
+    }
+    const rows = document.querySelectorAll('#searchResults tbody tr').length;
+    out.push({ name, query: after, found, rows, count: document.getElementById('searchCount').textContent, pass: median(res.pass), key: median(res.key), markup: median(res.markup) });
+  }
+  return { customers: hays.length, cold, out };
+}
+
+const browser = await launchBrowser({ serviceWorkers: 'block' });
+try {
+  const { page } = browser;
+  await openClient(browser, ORIGIN, pageScript());
+  const r = await page.evaluate(measure, { runs: RUNS, queries: QUERIES });
+  const ms = (x) => `${x.toFixed(2)} ms`;
+  console.log(`search keystroke: ${r.customers} customers; median of ${RUNS} runs`);
+  console.log(`  first keystroke on a new model (haystacks built)  ${ms(r.cold)}`);
+  for (const q of r.out) {
+    console.log(`  ${q.name.padEnd(8)} "${q.query}": ${q.found} found, ${q.rows} rows drawn (${q.count})`);
+    console.log(`    plain pass over the haystacks   ${ms(q.pass)}`);
+    console.log(`    keystroke to markup in place    ${ms(q.markup)}  ${(q.markup / q.pass).toFixed(2)}x the pass`);
+    console.log(`    keystroke to results drawn      ${ms(q.key)}  ${(q.key / q.pass).toFixed(2)}x the pass (target 2x)`);
+  }
+  if (browser.errors.length) throw new Error(browser.errors.join('\n'));
+} finally {
+  await browser.close();
+}
