@@ -200,8 +200,8 @@ Result run(const Setup& setup, const Companies& companies) {
                            {"uuid", id},
                            {"op", "upsert"},
                            {"patch",
-                            {{"name", "Load " + std::to_string(d) + "/" + std::to_string(n) + "/" +
-                                          std::to_string(i)}}}});
+                            {{"name", "Load " + run_tag + std::to_string(d) + "/" +
+                                          std::to_string(n) + "/" + std::to_string(i)}}}});
         }
         // An op counts once, from the first answer that says it was applied: a push without an
         // answer is sent again, as a device's outbox does, and now and then the last push is
