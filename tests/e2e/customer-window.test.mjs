@@ -287,7 +287,14 @@ describe('work done, removal and the customer window', { skip }, () => {
   });
 
   test('the window holds the keyboard, gives the focus back, and reads well at desktop and phone sizes', async () => {
-    const { cu } = await customerWith(2);
+    const { cu, jobs } = await customerWith(2);
+    await page.evaluate(
+      ([c, j]) => {
+        BL.upsert('note', BL.uuid(), { customer: c, body: 'Side gate sticks; lift the latch', print_on_list: true, note_date: '2026-03-02' });
+        BL.upsert('note', BL.uuid(), { customer: c, job: j, body: 'Gutters: ladder from the garage', note_date: '2026-02-11' });
+      },
+      [cu, jobs[1]],
+    );
     await press('editcust', { cu });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'f_company');
     for (let i = 0; i < 45; i += 1) {
@@ -308,6 +315,7 @@ describe('work done, removal and the customer window', { skip }, () => {
       assert.ok(box.width <= w * 0.96 + 1 && box.height <= h * 0.92 + 1, `the window fits at ${w}`);
       for (const tab of ['Details', 'Notes', 'Maintain']) {
         await page.getByRole('tab', { name: tab }).click();
+        await still();
         const size = await page.locator('.modal.custwin').boundingBox();
         assert.deepEqual([size.width, size.height], [box.width, box.height], `${tab} keeps the window's size`);
         if (tab !== 'Maintain') await shot(`customer-window-${tab.toLowerCase()}-${w}`);
@@ -316,6 +324,7 @@ describe('work done, removal and the customer window', { skip }, () => {
       await page.keyboard.press('Escape');
       await modalGone();
       await press('addjob', { cu });
+      await still();
       await shot(`work-done-${w}`);
       assert.deepEqual(await seriousViolations(page, '#modalhost'), [], `work done at ${w}`);
       await page.keyboard.press('Escape');
