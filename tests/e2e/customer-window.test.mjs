@@ -149,6 +149,19 @@ describe('work done, removal and the customer window', { skip }, () => {
       await page.evaluate(() => globalThis.refreshed.map((r) => [r.ent, r.cust, r.kind])),
       [['ledger_entry', cu, 'charge']],
     );
+
+    // a tick waiting for sign-off holds the job's next due date: no move box
+    await page.evaluate((id) => {
+      const ws = BL.ensureWorksheet('Spare');
+      BL.addJobs(ws, [id]);
+      BL.tick(ws, id, 'complete');
+    }, job);
+    await press('addjob', { cu });
+    assert.match(await page.locator('#w_line').textContent(), /^Booked against: Windows — /);
+    assert.equal(await page.locator('#w_move').isVisible(), false);
+    await page.keyboard.press('Escape');
+    await modalGone();
+    await settle(page);
   });
 
   test('the customer window edits a note, adds a further job at the end of its area and a note about it', async () => {

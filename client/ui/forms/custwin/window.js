@@ -72,7 +72,7 @@ export function editCombined(custId, jobId) {
     onModalClose(stop);
     closesWithModal = true;
   }
-  const el = modal(
+  modal(
     T('Edit customer and job'),
     body(win),
     [
@@ -103,5 +103,4 @@ export function editCombined(custId, jobId) {
       stopListening = followHistory(dlg, custId);
     },
   );
-  return el;
 }
