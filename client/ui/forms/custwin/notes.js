@@ -46,7 +46,7 @@ export function noteChange(stored, { body, print, remove }) {
 
 // The rows as typed, for notes that still exist.
 function typedNotes(dlg) {
-  return [...dlg.querySelectorAll('[data-note]')].map((row) => ({
+  return [...dlg.querySelectorAll('#cw_notes [data-note]')].map((row) => ({
     id: row.dataset.note,
     body: row.querySelector('textarea').value,
     print: row.querySelector('[data-f=print]').checked,
