@@ -11,6 +11,7 @@ import { seriousViolations } from './support/axe.mjs';
 import { adminCompany } from './support/cli.mjs';
 import { seedDemo } from './support/demo.mjs';
 import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
+import { settle } from './support/settle.mjs';
 
 const skip = skipReason();
 const SHOTS = process.env.REZEVO_E2E_SHOTS; // a folder for screenshots, when wanted
@@ -40,20 +41,6 @@ describe('record forms and the Areas screen', { skip }, () => {
     await signIn(p, a);
     await p.locator('#bar').waitFor({ state: 'visible' });
     await settle(p, timeout);
-  }
-
-  // Every change sent and its confirmed copy pulled back, then one more full
-  // round, so that what other devices sent has arrived too.
-  async function settle(p, timeout = 20000) {
-    const done = () =>
-      p.evaluate(() => {
-        const settled = Boolean(BL.S.lastSync) && BL.pending() === 0 && BL.S.acked.length === 0 && !BL.S.syncing;
-        if (!settled && !BL.S.syncing) BL.sync();
-        return settled;
-      });
-    await until('the outbox to empty', done, { timeout });
-    await p.evaluate(() => BL.sync());
-    await until('the last round to end', done, { timeout });
   }
 
   const outbox = (p) => p.evaluate(() => BL.S.outbox.map((e) => [e.op.entity, e.op.op, e.op.uuid, e.op.patch]));

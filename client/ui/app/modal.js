@@ -2,10 +2,12 @@
 // buttons; and the Cancel-or-act confirmation built on it.
 
 import { esc } from './esc.js';
+import { holdFocus, liveButton } from './focus.js';
 import { UI } from './state.js';
 
 const $ = (id) => document.getElementById(id);
 let onClose = [];
+let returnTo = null; // what had the focus before the first of a run of dialogs
 
 // Other screens register what must go with a closing modal (open edit boxes,
 // a dialog stacked over it).
@@ -16,13 +18,22 @@ export function onModalClose(fn) {
 export function closeModal() {
   UI.histJob = undefined;
   for (const fn of onClose) fn();
-  $('modalhost').innerHTML = '';
+  const host = $('modalhost');
+  const lost = document.activeElement;
+  const hadFocus = host.contains(lost) || lost === document.body;
+  host.innerHTML = '';
   $('scrim').hidden = true;
   UI.modal = null;
+  const back = returnTo;
+  returnTo = null;
+  if (hadFocus && back) liveButton(back)?.focus();
 }
 
+// A dialog opened from another goes back to where the first was opened from.
 export function modal(title, body, buttons = [], onOpen) {
+  const opener = UI.modal ? returnTo : document.activeElement;
   closeModal();
+  returnTo = opener;
   const host = $('modalhost');
   const buttonHtml = buttons
     .map((b, i) => `<button type="button" class="btn small${b.primary ? ' primary' : ''}" data-mb="${i}">${esc(b.label)}</button>`)
@@ -46,6 +57,7 @@ export function modal(title, body, buttons = [], onOpen) {
     if (keep !== true && UI.modal === buttons) closeModal();
   };
   host.onkeydown = (e) => {
+    if (e.key === 'Tab') holdFocus(e, el);
     if (e.key !== 'Enter' || e.isComposing) return;
     const t = e.target;
     if (t.tagName === 'TEXTAREA' || t.tagName === 'BUTTON' || t.tagName === 'A') return;

@@ -1,10 +1,16 @@
-// The record forms `Forms`: the customer form, the Frequency dialog and the job
-// form with the "New customer" dialog. Published as the page's `Forms` global.
+// The record forms `Forms`: the customer form, the Frequency dialog, the job
+// form with the "New customer" dialog, the work-done and removal dialogs and
+// the customer window. Published as the page's `Forms` global; the customer
+// window and the customer's removal are the page's `editCombined` and
+// `removeCustomer`.
 
 import { click } from './actions.js';
+import { editCombined } from './custwin/window.js';
 import { editCustomer } from './customer/edit.js';
 import { freqLabel } from './frequency/label.js';
 import { jobPatch } from './job/read.js';
+import { removeCustomer } from './remove/dialogs.js';
 import { patchOf } from './shared/patch.js';
 
 globalThis.Forms = { click, patchOf, jobPatch, editCustomer, freqLabel };
+Object.assign(globalThis, { editCombined, removeCustomer });

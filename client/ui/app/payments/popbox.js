@@ -3,19 +3,13 @@
 // the main area, so the redraws that follow every sync leave it alone.
 
 import { esc } from '../esc.js';
+import { holdFocus, liveButton } from '../focus.js';
 import { onModalClose } from '../modal.js';
 import { placeBox } from './place.js';
 
 let open = null; // { el, anchor, cleanup }
 
-// The button as the page has it now: a redraw may have replaced it with an
-// equal one (same action, same data).
-export function liveButton(el) {
-  if (el.isConnected) return el;
-  const attr = (name) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
-  const sel = Object.entries(el.dataset).map(([k, v]) => `[data-${attr(k)}="${CSS.escape(v)}"]`).join('');
-  return sel ? document.querySelector(sel) : null;
-}
+export { liveButton };
 
 export const payPop = () => open?.el ?? null;
 
@@ -39,23 +33,6 @@ function place(el, anchor, mayGoAbove, last) {
   el.style.top = `${top}px`;
   el.style.left = `${left}px`;
   return r;
-}
-
-const FOCUSABLE = 'input:not([disabled]), select:not([disabled]), textarea, button:not([disabled])';
-
-// Tab and Shift+Tab go round inside the box.
-function holdFocus(e, el) {
-  const items = [...el.querySelectorAll(FOCUSABLE)];
-  if (!items.length) return;
-  const first = items[0];
-  const last = items[items.length - 1];
-  if (e.shiftKey && document.activeElement === first) {
-    e.preventDefault();
-    last.focus();
-  } else if (!e.shiftKey && document.activeElement === last) {
-    e.preventDefault();
-    first.focus();
-  }
 }
 
 // Opens a box `width` units wide beside `anchor`. `buttons` are as a modal's:

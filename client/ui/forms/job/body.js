@@ -5,9 +5,7 @@ import { esc } from '../../app/esc.js';
 import { amtOpts, L, options } from '../shared/fields.js';
 import { STATUSES } from '../shared/patch.js';
 import { freqLabel } from '../frequency/label.js';
-import { newJob, waitingTick } from './defaults.js';
-
-const byName = new Intl.Collator();
+import { newJob, servicesByName, waitingTick } from './defaults.js';
 
 const select = (label, id, inner) =>
   `<label class="field"><span>${esc(label)}</span><select id="${id}">${inner}</select></label>`;
@@ -27,10 +25,9 @@ function nextDueField(value, locked) {
 export function jobBody(rec, forNewCustomer = false) {
   const j = rec ? rec.data : newJob(forNewCustomer);
   const locked = rec ? waitingTick(rec.uuid) : false;
-  const services = BL.list('service').sort((a, b) => byName.compare(a.data.name ?? '', b.data.name ?? ''));
   const price = Number.isFinite(j.price_pence) ? amtField(j.price_pence) : '';
   const grid = [
-    select(T('Service'), 'j_service', options(services, j.service, T('— none —'))),
+    select(T('Service'), 'j_service', options(servicesByName(), j.service, T('— none —'))),
     select(T('Area'), 'j_round', options(BL.roundsSorted(), j.round, T('— none —'))),
     L(`${T('Price')} (${CURSYM})`, 'j_price', price, amtOpts()),
     `<label class="field"><span>${esc(T('Frequency'))}</span><button type="button" class="btn freqbtn" id="j_freqbtn">${esc(freqLabel(j))}</button></label>`,

@@ -24,6 +24,12 @@ export function primaryJob(jobs) {
   return jobs.find((j) => j.data.status === 'Active') || jobs[0] || null;
 }
 
+const byName = new Intl.Collator();
+
+// Every service, by name.
+export const servicesByName = () =>
+  BL.list('service').sort((a, b) => byName.compare(a.data.name ?? '', b.data.name ?? ''));
+
 // A job's name in pickers: service, area and price.
 export function jobLabel(job) {
   const service = job.service != null ? BL.get('service', job.service) : null;
