@@ -6,7 +6,6 @@ import { registerActions } from './actions.js';
 import { installErrorListeners, showAppError } from './apperror.js';
 import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
 import * as display from './display/index.js';
-import { closeDrawer } from './drawer.js';
 import { esc } from './esc.js';
 import { installKeys } from './keys.js';
 import { loadConfig } from './login/config.js';
@@ -25,11 +24,12 @@ import { UPD, checkUpdate, doUpdate, updBanner } from './update.js';
 import { registerView } from './views.js';
 import * as schedule from './schedule/index.js';
 import * as payments from './payments/index.js';
+import * as customer from './customer/index.js';
 import './ticking/index.js';
 
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
-  esc, modal, closeModal, closeDrawer, confirmBox, onModalClose, toast, toastUndo, showAppError,
+  esc, modal, closeModal, confirmBox, onModalClose, toast, toastUndo, showAppError,
   renderShell, syncStatus, renderBanners, banners, UPD, updBanner, checkUpdate, doUpdate,
   renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
   registerView, registerActions, registerChange, registerSubmit,
@@ -38,6 +38,8 @@ Object.assign(globalThis, {
   ...schedule,
   // payments, visits and adjustments for the drawer, customer window and Areas
   ...payments,
+  // the drawer and history editing; the customer window shows the Maintain tab
+  ...customer,
 });
 
 installErrorListeners();
