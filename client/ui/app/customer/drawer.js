@@ -5,6 +5,7 @@
 import { esc } from '../esc.js';
 import { $, setHtml } from '../dom.js';
 import { custInfo } from '../display/index.js';
+import { liveButton } from '../payments/popbox.js';
 import { UI, isAdmin } from '../state.js';
 import { fit24 } from './fit24.js';
 import { addressLine, balanceBox, contactHTML, historySection, jobsSection } from './pieces.js';
@@ -58,12 +59,15 @@ export function renderDrawer() {
   const list = () => panel.querySelector('.hlist');
   const scroll = [panel.scrollTop, list()?.scrollTop ?? 0];
   const before = panel.firstChild;
+  const focused = panel.contains(document.activeElement) ? document.activeElement : null;
   show(true);
   setHtml(panel, drawerHTML(UI.drawer));
   if (panel.firstChild === before) return; // unchanged
   fit24(panel, list());
   panel.scrollTop = scroll[0];
   if (list()) list().scrollTop = scroll[1];
+  // the focus stays on the same control of the new markup
+  if (focused) (focused.id ? document.getElementById(focused.id) : liveButton(focused, panel))?.focus({ preventScroll: true });
 }
 
 export function openDrawer(cu) {

@@ -4,14 +4,28 @@
 
 import { CAP } from './list.js';
 
+// Rows wrap differently at another width: every limited list is measured again.
+let watching = false;
+function refitOnResize() {
+  if (watching) return;
+  watching = true;
+  globalThis.addEventListener('resize', () => {
+    for (const list of document.querySelectorAll('.hlist[data-fit]')) fit24(list.parentElement, list);
+  });
+}
+
 export function fit24(container, list = container?.querySelector('.hlist')) {
   if (!list) return;
+  refitOnResize();
   list.style.maxHeight = '';
   list.classList.remove('capped');
   const rows = list.children;
   if (rows.length <= CAP) return;
   const limit = rows[CAP].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;
   if (!(limit > 0)) return; // not laid out (hidden): nothing to measure
-  list.style.maxHeight = `${limit}px`;
+  // the height includes the list's own borders and padding
+  const cs = getComputedStyle(list);
+  const frame = ['borderTopWidth', 'paddingTop', 'paddingBottom', 'borderBottomWidth'].reduce((sum, k) => sum + parseFloat(cs[k]), 0);
+  list.style.maxHeight = `${limit + frame}px`;
   list.classList.add('capped');
 }

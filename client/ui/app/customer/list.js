@@ -69,7 +69,7 @@ export function historyHTML(rows, { capped = false, voidable = false, inJob = fa
   if (inJob) parts.push(`<span class="faint">${esc(T('click an entry to edit or delete it'))}</span>`);
   if (capped && rows.length > CAP) parts.push(esc(T('{n} entries, scroll for the rest', { n: rows.length })));
   const lines = rows.map((row) => rowHTML(row, { voidable, inJob })).join('');
-  return `<p class="hsum">${parts.join(' · ')}</p><ul class="hlist">${lines}</ul>`;
+  return `<p class="hsum">${parts.join(' · ')}</p><ul class="hlist"${capped ? ' data-fit' : ''}>${lines}</ul>`;
 }
 
 function rowHTML(row, { voidable, inJob }) {
