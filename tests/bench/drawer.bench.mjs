@@ -60,6 +60,8 @@ try {
   for (let i = 1; i <= ROWS; i += 1) {
     office.upsert('ledger_entry', office.uuid(), { customer: cu, job, entry_date: daysFromToday(-3 * i), kind: 'charge', amount_pence: 1800, details: '' });
   }
+  // a sync round sends a limited batch: as many rounds as it takes
+  for (let round = 0; round < 50 && office.pending(); round += 1) await office.sync();
   await send(office);
 
   const { page } = browser;
