@@ -49,6 +49,10 @@ describe('the customer drawer and history editing', { skip }, () => {
     ids.paulJob = job(ids.paul, 2, { next_due: daysFromToday(7) });
     visit(ids.paul, ids.paulJob, daysFromToday(-14), 2000);
 
+    ids.gina = addCustomer(office, 'Gina Gone', '4');
+    ids.ginaJob = job(ids.gina, 4, { next_due: daysFromToday(5) });
+    visit(ids.gina, ids.ginaJob, daysFromToday(-21));
+
     ids.lena = addCustomer(office, 'Lena Long', '3');
     ids.lenaJob = job(ids.lena, 3, { next_due: daysFromToday(3) });
     for (let i = 1; i <= 30; i += 1) visit(ids.lena, ids.lenaJob, daysFromToday(-7 * i), 1200);
@@ -252,6 +256,20 @@ describe('the customer drawer and history editing', { skip }, () => {
     assert.equal(await win.count(), 0);
     assert.equal(await page.evaluate(() => UI.histJob), undefined);
     assert.equal(await drawer().isVisible(), true, 'one Escape, one layer');
+  });
+
+  test('with no signal a customer never fetched says so; a customer removed elsewhere closes the drawer', async () => {
+    await page.context().setOffline(true);
+    await openCustomer('Gina Gone');
+    assert.match(await drawer().locator('.dhist').textContent(), /^History\s*Older history needs a signal\./);
+    assert.match(await drawer().locator('.balbox').innerText(), /Owes\s*£15\.00/i, 'the balances fetched earlier still count');
+    await page.context().setOffline(false);
+
+    office.remove('customer', ids.gina);
+    await send(office);
+    await page.evaluate(() => BL.sync());
+    await drawer().waitFor({ state: 'hidden' });
+    assert.equal(await page.evaluate(() => UI.drawer), null);
   });
 
   test('30 history rows show 24 and the rest scroll', async () => {

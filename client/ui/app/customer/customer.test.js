@@ -113,6 +113,7 @@ test('history rows merge the carried-over ledger and the events, newest first, l
   ]);
   assert.deepEqual([rows[2].method, rows[2].mid, rows[2].cust, rows[0].signed], ['Cash', 'pm1', 'c1', true]);
   assert.deepEqual(rows.map((r) => isEditable(r)), [true, true, true, true, false, false], 'other kinds and waiting entries are not editable');
+  assert.equal(isEditable({ kind: 'skip', ent: 'event', uuid: 'e-skip' }), false, 'a not-done tick is listed in a job window, not editable');
   assert.equal(summaryText(rows), '2 visits · 2 payments · £24.00 received');
   assert.deepEqual(histRows('c1', null).map((r) => r.ent), ['event', 'event', 'event'], 'while loading: the events alone');
 
