@@ -120,6 +120,7 @@ describe('the customer drawer and history editing', { skip }, () => {
     assert.match(await job.innerText(), new RegExp(`Last: ${uk(daysFromToday(-28))}[\\s\\S]*Next: ${uk(daysFromToday(0))}`));
     assert.match(await drawer().locator('.dsec', { hasText: 'Jobs' }).textContent(), /^Jobs · 1$/i);
     assert.deepEqual(await seriousViolations(page, '#drawer'), []);
+    await shoot(page, 'drawer');
 
     await page.locator('#dscrim').click({ position: { x: 20, y: 400 } });
     await drawer().waitFor({ state: 'hidden' });

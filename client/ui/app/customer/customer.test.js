@@ -1,12 +1,15 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createI18n } from '../../../i18n/create.js';
-import { company, rec } from '../../../data/bl/tests/records.js';
+import { company, confirm, rec } from '../../../data/bl/tests/records.js';
+import { freqLabel } from '../../forms/frequency/label.js';
 import { esc } from '../esc.js';
 import { placeBox } from '../payments/place.js';
+import { UI } from '../state.js';
 import { deleteEffect } from './editbox.js';
 import { historyHTML, isEditable, rowAmount, rowLabel, summaryText } from './list.js';
 import { reconcileNextDue, restoreNextDue } from './nextdue.js';
+import { overviewHTML } from './overview.js';
 import { histRows } from './rows.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }), { esc });
@@ -173,4 +176,30 @@ test('the delete question says what deleting an entry does to the balance', () =
     assert.equal(got.effect, effect, JSON.stringify(row));
     assert.deepEqual(got.balance && [got.balance.label, got.balance.before, got.balance.after], line, JSON.stringify(row));
   }
+});
+
+test('the Maintain tab lists the whole history read-only, with the money buttons in a box', () => {
+  globalThis.Forms = { freqLabel };
+  const events = Array.from({ length: 30 }, (_, i) =>
+    rec('event', `p${i}`, { kind: 'payment', customer: 'c1', job: 'j1', entry_date: `2026-02-${String((i % 28) + 1).padStart(2, '0')}`, amount_pence: -100 }));
+  const core = company([
+    rec('customer', 'c1', { name: 'Ann Lee' }),
+    rec('job', 'j1', { customer: 'c1', price_pence: 1200, frequency_weeks: 4, status: 'Active', next_due: '2026-04-01' }),
+    rec('job', 'j2', { customer: 'c1', price_pence: 900, status: 'InActive' }),
+  ]).core;
+  globalThis.BL = core;
+  Object.assign(UI, { drawer: null, dh: null });
+  assert.match(overviewHTML('c1'), /History<\/h3><p class="muted">Loading…<\/p>/, 'nothing held yet');
+  core.S.hist.c1 = { total: 0, entries: [] };
+  assert.match(overviewHTML('c1'), /History<\/h3><p class="muted">No history recorded\.<\/p>/);
+
+  confirm(core, events);
+  const html = overviewHTML('c1');
+  assert.match(html, /<div class="ovbal mact"><div class="balbox credit">.*data-act="paycust".*data-act="visitcust".*data-act="adjcust"/s);
+  assert.match(html, /<p class="hsum">0 visits · 30 payments · £30\.00 received<\/p><ul class="hlist">/, 'not limited to 24 rows');
+  assert.equal((html.match(/class="hrow"/g) ?? []).length, 30);
+  assert.equal((html.match(/data-act="histedit"/g) ?? []).length, 30, 'every entry the server holds can be edited');
+  assert.doesNotMatch(html, /voidev|jobhist|togglejob/, 'read-only: no ✕ and no job buttons');
+  assert.match(html, /Jobs · 2<\/h3><ul class="cjobs"><li class="cjob"><div class="cjhead"><b>Job<\/b>.*£9\.00.*Last: —.*Next: —.*<li class="cjob">.*£12\.00.*Next: 01\/04\/2026/s,
+    'the job with no next due date first');
 });
