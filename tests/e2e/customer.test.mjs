@@ -125,6 +125,8 @@ describe('the customer drawer and history editing', { skip }, () => {
     await page.locator('#dscrim').click({ position: { x: 20, y: 400 } });
     await drawer().waitFor({ state: 'hidden' });
     assert.equal(await page.evaluate(() => UI.drawer), null);
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.act, document.activeElement.dataset.cu]), ['opencust', ids.dora],
+      'the focus goes back to the button that opened it');
   });
 
   test('a payment recorded with no signal shows at once as sending with a ✕, and can be edited once sent', async () => {

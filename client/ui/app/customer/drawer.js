@@ -45,7 +45,8 @@ export function closeDrawer() {
   show(false);
   const back = opener;
   opener = null;
-  if (had && back?.isConnected && !UI.modal) back.focus();
+  // the button that opened it, or its like after a redraw of the screen
+  if (had && back && !UI.modal) liveButton(back)?.focus();
 }
 
 // Draws the open drawer; a worker, or a customer gone, closes it.

@@ -22,6 +22,7 @@ export async function renderJobHistoryBody(jobId) {
   const body = document.getElementById('jhbody');
   if (UI.histJob !== jobId || !body) return; // closed, or showing another job by now
   const rows = jobHistoryRows(jobId, ledger);
+  body.removeAttribute('aria-busy');
   body.innerHTML = rows.length
     ? historyHTML(rows, { capped: true, inJob: true })
     : `<p class="muted">${esc(T('No history recorded.'))}</p>`;
@@ -35,7 +36,7 @@ export function openJobHistory(jobId) {
   const c = custInfo(job.customer);
   const about = [serviceName(job), globalThis.Forms.freqLabel(job), addressLine(c)].filter(Boolean).join(' · ');
   modal(T('History'), `<p class="jhwho"><b>${esc(c?.name || '—')}</b></p><p class="muted jhabout">${esc(about)}</p>
-<div id="jhbody" class="jhbody" aria-live="polite"><p class="muted">${esc(T('Loading history…'))}</p></div>`,
+<div id="jhbody" class="jhbody" aria-busy="true"><p class="muted">${esc(T('Loading history…'))}</p></div>`,
   [{ label: T('Close'), primary: true }]);
   // set once the window is open: opening it closed any window before
   UI.histJob = jobId;
