@@ -45,6 +45,15 @@ describe('record forms and the Areas screen', { skip }, () => {
 
   const outbox = (p) => p.evaluate(() => BL.S.outbox.map((e) => [e.op.entity, e.op.op, e.op.uuid, e.op.patch]));
   const modalGone = (p) => until('the dialog to close', async () => (await p.locator('#modalhost').innerHTML()) === '');
+  // Adding a customer ends in the customer drawer on them; Escape closes it.
+  async function customerAdded(p) {
+    await modalGone(p);
+    await p.locator('#drawer').waitFor();
+    const shown = await p.evaluate(() => [UI.drawer, BL.S.outbox.find((e) => e.op.entity === 'customer')?.op.uuid]);
+    assert.equal(shown[0], shown[1], 'the drawer shows the new customer');
+    await p.keyboard.press('Escape');
+    await p.locator('#drawer').waitFor({ state: 'hidden' });
+  }
 
   async function openAreas(p) {
     await p.locator('[data-view=rounds]').click();
@@ -68,7 +77,7 @@ describe('record forms and the Areas screen', { skip }, () => {
     await page.locator('#f_addjob').uncheck();
     assert.equal(await page.locator('#f_jobsec').isHidden(), true, 'the job section hides with its box');
     await page.getByRole('button', { name: 'Add customer' }).click();
-    await modalGone(page);
+    await customerAdded(page);
     const sent = await outbox(page);
     assert.deepEqual(sent.map(([entity, op]) => `${entity} ${op}`), ['customer upsert', 'address upsert']);
     const [[, , custId, customer], [, , addrId, address]] = sent;
@@ -113,7 +122,7 @@ describe('record forms and the Areas screen', { skip }, () => {
     assert.equal(await page.locator('#j_freqbtn').textContent(), '6-weekly · Mon/Wed · Week 2');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'j_freqbtn', 'the focus returns to the button');
     await page.getByRole('button', { name: 'Add customer' }).click();
-    await modalGone(page);
+    await customerAdded(page);
 
     const sent = await outbox(page);
     assert.deepEqual(sent.map(([entity]) => entity), ['customer', 'contact', 'job']);
@@ -235,7 +244,7 @@ describe('record forms and the Areas screen', { skip }, () => {
     await page.locator('#f_line1').fill('Quay Street');
     await page.locator('#f_addjob').uncheck();
     await page.getByRole('button', { name: 'Add customer' }).click();
-    await modalGone(page);
+    await customerAdded(page);
     const id = (await outbox(page))[0][2];
     await browser.context.setOffline(false);
     await settle(page);

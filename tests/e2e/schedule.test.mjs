@@ -3,29 +3,15 @@
 // staff member, and that worker sees only it, also offline after a reload.
 
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { createRequire } from 'node:module';
 import { signIn } from './support/accounts.mjs';
 import { seedDemo } from './support/demo.mjs';
 import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
+import { shoot } from './support/shots.mjs';
 
 const skip = skipReason();
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const SHOTS = process.env.REZEVO_E2E_SHOTS; // a folder for screenshots, when wanted
-const PHONE = { width: 390, height: 844 };
-const DESKTOP = { width: 1240, height: 860 };
-
-async function shoot(page, name) {
-  if (!SHOTS) return;
-  mkdirSync(SHOTS, { recursive: true });
-  for (const [label, size] of [['desktop', DESKTOP], ['phone', PHONE]]) {
-    await page.setViewportSize(size);
-    await page.waitForTimeout(300);
-    await page.screenshot({ path: `${SHOTS}/${name}-${label}.png` });
-  }
-  await page.setViewportSize(DESKTOP);
-}
 
 // axe is loaded as an init script: the page's content policy refuses added scripts.
 async function seriousAxe(page) {

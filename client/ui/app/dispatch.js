@@ -2,7 +2,7 @@
 // listeners on the whole document, routed by data-act, data-view or id.
 
 import { ACTIONS } from './actions.js';
-import { closeDrawer } from './drawer.js';
+import { closeDrawer } from './customer/drawer.js';
 import { loginActions, rememberChanged } from './login/actions.js';
 import { doLogin } from './login/submit.js';
 import { UI, isAdmin, me } from './state.js';

@@ -3,11 +3,11 @@
 
 // The button as the page has it now: a redraw may have replaced it with an
 // equal one (same action, same data).
-export function liveButton(el) {
+export function liveButton(el, root = document) {
   if (el.isConnected) return el;
   const attr = (name) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
   const sel = Object.entries(el.dataset ?? {}).map(([k, v]) => `[data-${attr(k)}="${CSS.escape(v)}"]`).join('');
-  return sel ? document.querySelector(sel) : null;
+  return sel ? root.querySelector(sel) : null;
 }
 
 const FOCUSABLE = 'input:not([disabled]), select:not([disabled]), textarea:not([disabled]), button:not([disabled]), a[href]';

@@ -6,7 +6,6 @@ import { registerActions } from './actions.js';
 import { installErrorListeners, showAppError } from './apperror.js';
 import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
 import * as display from './display/index.js';
-import { closeDrawer } from './drawer.js';
 import { esc } from './esc.js';
 import { installKeys } from './keys.js';
 import { loadConfig } from './login/config.js';
@@ -26,11 +25,12 @@ import { registerView } from './views.js';
 import * as schedule from './schedule/index.js';
 import * as payments from './payments/index.js';
 import * as debts from './debts/index.js';
+import * as customer from './customer/index.js';
 import './ticking/index.js';
 
 Object.assign(globalThis, {
   UI, render, boot, me, isAdmin, workDate, dataReady,
-  esc, modal, closeModal, closeDrawer, confirmBox, onModalClose, toast, toastUndo, showAppError,
+  esc, modal, closeModal, confirmBox, onModalClose, toast, toastUndo, showAppError,
   renderShell, syncStatus, renderBanners, banners, UPD, updBanner, checkUpdate, doUpdate,
   renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
   registerView, registerActions, registerChange, registerSubmit,
@@ -41,6 +41,8 @@ Object.assign(globalThis, {
   ...payments,
   // Debts and Search
   ...debts,
+  // the drawer and history editing; the customer window shows the Maintain tab
+  ...customer,
 });
 
 installErrorListeners();

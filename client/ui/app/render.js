@@ -2,6 +2,7 @@
 // its screen key changed (or when forced).
 
 import { renderBanners } from './banners.js';
+import { renderDrawer } from './customer/drawer.js';
 import { $ } from './dom.js';
 import { renderLogin } from './login/screen.js';
 import { screenKey } from './screenkey.js';
@@ -26,6 +27,7 @@ export function render(force = false) {
   // the opening worksheet is chosen only after the first full download
   if (view === 'work' && !UI.ws && dataReady() && !BL.S.syncing) prepareView(view);
   const key = screenKey(UI, BL.S, admin, isoDate(new Date()));
+  renderDrawer(); // follows every change, whatever the main area does
   if (!force && key === UI.lastKey) return;
   UI.lastKey = key;
 

@@ -7,7 +7,7 @@ import { holdFocus, liveButton } from '../focus.js';
 import { onModalClose } from '../modal.js';
 import { placeBox } from './place.js';
 
-let open = null; // { el, anchor, cleanup }
+let open = null; // { el, anchor, buttons, place, cleanup }
 
 export { liveButton };
 
@@ -41,34 +41,51 @@ function place(el, anchor, mayGoAbove, last) {
 // box and its anchor close it. `focus` names the element that takes the focus
 // (with its text selected when `selectText`); otherwise the first box or
 // drop-down does. `onOpen` runs once the box is in the page.
-export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true, focus = null, selectText = false, onOpen = null }) {
-  closePop();
-  const el = document.createElement('div');
-  el.className = 'paypop';
-  el.setAttribute('role', 'dialog');
-  el.setAttribute('aria-labelledby', 'poptitle');
-  el.style.width = `${width}px`;
+function fill(el, title, body, buttons) {
   const buttonHtml = buttons
-    .map((b, i) => `<button type="button" class="btn small${b.primary ? ' primary' : ''}" data-pb="${i}">${esc(b.label)}</button>`)
+    .map((b, i) => `<button type="button" class="btn small${b.primary ? ' primary' : ''}${b.cls ? ` ${b.cls}` : ''}" data-pb="${i}">${esc(b.label)}</button>`)
     .join('');
   el.innerHTML = `<h2 id="poptitle" class="poptitle">${esc(title)}</h2>${body}
 <div class="popmsg" data-msg role="alert"></div><div class="popbtns">${buttonHtml}</div>`;
+}
+
+function focusIn(el, focus, selectText) {
+  const target = (focus && el.querySelector(focus)) || el.querySelector('input, select, textarea');
+  target?.focus();
+  if (selectText) target?.select();
+}
+
+// Opens a box `width` units wide beside `anchor`. `buttons` are as a modal's:
+// { label, primary, cls, run(el) }, where run answering true keeps the box open.
+// Enter in a field presses the primary button; Escape and a press outside the
+// box and its anchor close it. `focus` names the element that takes the focus
+// (with its text selected when `selectText`); otherwise the first box or
+// drop-down does. `onOpen` runs once the box is in the page. `cls` adds a class.
+export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true, focus = null, selectText = false, onOpen = null, cls = '' }) {
+  closePop();
+  const el = document.createElement('div');
+  el.className = cls ? `paypop ${cls}` : 'paypop';
+  el.setAttribute('role', 'dialog');
+  el.setAttribute('aria-labelledby', 'poptitle');
+  el.style.width = `${width}px`;
+  fill(el, title, body, buttons);
   document.body.append(el);
 
   const press = async (i) => {
-    const keep = buttons[i]?.run ? await buttons[i].run(el) : undefined;
+    const shown = open?.el === el ? open.buttons : buttons;
+    const keep = shown[i]?.run ? await shown[i].run(el) : undefined;
     if (keep !== true && open?.el === el) closePop();
   };
   el.addEventListener('click', (e) => {
     const hit = e.target.closest('[data-pb]');
-    if (hit && el.contains(hit)) press(Number(hit.dataset.pb));
+    if (hit && el.contains(hit) && !hit.disabled) press(Number(hit.dataset.pb));
   });
   el.addEventListener('keydown', (e) => {
     if (e.key === 'Tab') holdFocus(e, el);
     if (e.key !== 'Enter' || e.isComposing) return;
     const t = e.target;
     if (t.tagName === 'BUTTON' || t.tagName === 'TEXTAREA' || t.tagName === 'A') return;
-    const i = buttons.findIndex((b) => b.primary);
+    const i = open?.el === el ? open.buttons.findIndex((b) => b.primary) : -1;
     if (i < 0) return;
     e.preventDefault();
     press(i);
@@ -92,6 +109,8 @@ export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true
   open = {
     el,
     anchor,
+    buttons,
+    place: onResize,
     cleanup() {
       clearTimeout(timer);
       globalThis.removeEventListener('keydown', onKey, true);
@@ -102,10 +121,18 @@ export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true
 
   onOpen?.(el);
   onResize();
-  const target = (focus && el.querySelector(focus)) || el.querySelector('input, select, textarea');
-  target?.focus();
-  if (selectText) target?.select();
+  focusIn(el, focus, selectText);
   return el;
+}
+
+// Gives the open box `el` other contents (a question in place of its form),
+// placed again beside the same button.
+export function reshapePop(el, { title, body, buttons, focus = null }) {
+  if (open?.el !== el) return;
+  fill(el, title, body, buttons);
+  open.buttons = buttons;
+  open.place();
+  focusIn(el, focus, false);
 }
 
 // The box's message line (a modal's when the form is a dialog).

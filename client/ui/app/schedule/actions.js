@@ -1,6 +1,7 @@
 // The worksheet screen's own actions: opening a tab, ticking tabs, the Show
 // filter, and selecting an admin's row.
 
+import { openDrawer } from '../customer/drawer.js';
 import { UI } from '../state.js';
 import { visibleSheets } from './sheets.js';
 import { notYet } from './later.js';
@@ -83,6 +84,7 @@ export function selectRow(e) {
 export function openRow(e) {
   const row = e.target.closest('tr.wr[data-row]');
   if (!row || e.target.closest(`${CONTROLS}, .grip`)) return false;
-  notYet();
+  const cu = BL.get('job', row.dataset.row)?.data.customer;
+  if (cu != null) openDrawer(cu);
   return true;
 }

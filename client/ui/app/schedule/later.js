@@ -1,5 +1,5 @@
-// Buttons of the Schedule whose screens arrive later (the drawer, history
-// editing, managing worksheets, people):
+// Buttons of the Schedule whose screens arrive later (managing worksheets,
+// people):
 // drawn as they will be, and saying so when pressed.
 
 export function notYet() {
@@ -10,5 +10,5 @@ const handlers = (names) => Object.fromEntries(names.map((n) => [n, notYet]));
 
 export const LATER = {
   both: handlers(['delsel', 'sortws', 'wedit']),
-  admin: handlers(['payedit', 'opencust', 'newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob', 'people']),
+  admin: handlers(['newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob', 'people']),
 };

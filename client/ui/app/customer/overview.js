@@ -1,0 +1,19 @@
+// The customer window's Maintain tab: the same balance box, contact lines,
+// history and jobs as the drawer, read-only, with the whole history listed.
+
+import { esc } from '../esc.js';
+import { custInfo } from '../display/index.js';
+import { balanceBox, contactHTML, historySection, jobsSection } from './pieces.js';
+import { heldLedger } from './rows.js';
+
+export function overviewHTML(cu) {
+  const btn = (act, label, primary = false) =>
+    `<button type="button" class="btn small${primary ? ' primary' : ''}" data-act="${act}" data-cu="${esc(cu)}">${esc(label)}</button>`;
+  // inside `mact`, the adjustment opens as a box beside its button
+  return `<div class="overview">
+<div class="ovbal mact">${balanceBox(cu)}<div class="dbtns">${btn('paycust', T('Record payment'), true)}${btn('visitcust', T('Add visit…'))}${btn('adjcust', T('Adjust balance…'))}</div></div>
+<section class="dpart"><h3 class="dsec">${esc(T('Contact'))}</h3>${contactHTML(custInfo(cu))}</section>
+<section class="dpart"><h3 class="dsec">${esc(T('History'))}</h3>${historySection(cu, heldLedger(cu))}</section>
+<section class="dpart">${jobsSection(cu)}</section>
+</div>`;
+}

@@ -1,0 +1,19 @@
+// Screenshots at the desktop and phone sizes, into REZEVO_E2E_SHOTS when it
+// names a folder (nothing otherwise); the page returns to the desktop size.
+
+import { mkdirSync } from 'node:fs';
+
+const SHOTS = process.env.REZEVO_E2E_SHOTS;
+export const DESKTOP = { width: 1240, height: 860 };
+export const PHONE = { width: 390, height: 844 };
+
+export async function shoot(page, name) {
+  if (!SHOTS) return;
+  mkdirSync(SHOTS, { recursive: true });
+  for (const [label, size] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: `${SHOTS}/${name}-${label}.png` });
+  }
+  await page.setViewportSize(DESKTOP);
+}
