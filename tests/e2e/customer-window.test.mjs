@@ -32,22 +32,22 @@ describe('work done, removal and the customer window', { skip }, () => {
     await signIn(page, demo);
     await page.locator('#bar').waitFor({ state: 'visible' });
     await settle(page, 90000);
-    await standIns();
+    await watchRefresh();
   });
   after(async () => {
     await browser?.close();
     await server?.close();
   });
 
-  // The customer drawer and the Maintain overview come with another part of the
-  // client; until then the page gets plain stand-ins that note their calls.
-  function standIns() {
+  // The refresh after a history change is watched: every call is noted, then made.
+  function watchRefresh() {
     return page.evaluate(() => {
       globalThis.refreshed = [];
-      if (typeof globalThis.overviewHTML !== 'function') {
-        globalThis.overviewHTML = (cu) => `<p class="note">${esc(custInfo(cu)?.name)}: ${esc(gbp(BL.customerBalance(cu)))}</p>`;
-      }
-      if (typeof globalThis.afterHistory !== 'function') globalThis.afterHistory = (row) => globalThis.refreshed.push(row);
+      const refresh = globalThis.afterHistory;
+      globalThis.afterHistory = (row) => {
+        globalThis.refreshed.push(row);
+        return refresh(row);
+      };
     });
   }
 
@@ -94,6 +94,8 @@ describe('work done, removal and the customer window', { skip }, () => {
     );
 
   async function openAreasRow(name) {
+    // A new customer ends in their drawer; it is closed as a person would.
+    if (await page.locator('#drawer').isVisible()) await page.locator('#drawer [data-act=closedrawer]').click();
     await page.locator('[data-view=rounds]').click();
     await page.locator('#roundStatus').selectOption('all');
     for (const option of await page.locator('#roundPicker option').allTextContents()) {
