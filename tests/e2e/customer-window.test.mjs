@@ -301,6 +301,38 @@ describe('work done, removal and the customer window', { skip }, () => {
     assert.deepEqual(kept, payments, 'every payment is kept');
   });
 
+  test('Debts lead to the drawer and its Edit to the window, whose Maintain tab shows a payment recorded offline at once', async () => {
+    if (await page.locator('#drawer').isVisible()) await page.locator('#drawer [data-act=closedrawer]').click();
+    await page.locator('[data-view=debts]').click();
+    const debtor = page.locator('#main tbody tr', { has: page.getByRole('button', { name: 'Maintain' }) }).first();
+    const cu = await debtor.locator('[data-act=opencust]').getAttribute('data-cu');
+    const name = await page.evaluate((c) => custInfo(c).name, cu);
+    await debtor.getByRole('button', { name: 'Maintain' }).click();
+    await page.locator('#drawer').waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#dname').textContent(), name);
+    await page.locator('#drawer [data-act=editcust]').first().click();
+    assert.equal(await page.locator('#mtitle').textContent(), 'Edit customer and job');
+    await page.getByRole('tab', { name: 'Maintain' }).click();
+    const maintain = page.locator('#cw_maint');
+    await maintain.getByText(/received/).first().waitFor();
+
+    await page.context().setOffline(true);
+    await maintain.getByRole('button', { name: 'Record payment' }).click();
+    await page.locator('.paypop #payAmt').waitFor();
+    await page.locator('#payAmt').fill('7.25');
+    await page.keyboard.press('Enter');
+    await toast('Payment recorded: £7.25');
+    const sending = maintain.locator('li', { hasText: '£7.25' }).filter({ hasText: 'sending…' });
+    await sending.waitFor();
+    await page.context().setOffline(false);
+    await page.evaluate(() => BL.sync());
+    await until('the payment to be sent', async () => (await sending.count()) === 0);
+    await page.keyboard.press('Escape');
+    await modalGone();
+    const copy = await serverCopy();
+    assert.ok(copy.list('event').some((e) => e.data.customer === cu && e.data.kind === 'payment' && e.data.amount_pence === -725));
+  });
+
   test('the window holds the keyboard, gives the focus back, and reads well at desktop and phone sizes', async () => {
     const { cu, jobs } = await customerWith(2);
     await page.evaluate(
@@ -333,7 +365,7 @@ describe('work done, removal and the customer window', { skip }, () => {
         await still();
         const size = await page.locator('.modal.custwin').boundingBox();
         assert.deepEqual([size.width, size.height], [box.width, box.height], `${tab} keeps the window's size`);
-        if (tab !== 'Maintain') await shot(`customer-window-${tab.toLowerCase()}-${w}`);
+        await shot(`customer-window-${tab.toLowerCase()}-${w}`);
         assert.deepEqual(await seriousViolations(page, '#modalhost'), [], `${tab} at ${w}`);
       }
       await page.keyboard.press('Escape');
