@@ -7,7 +7,6 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { tmpdir } from 'node:os';
 import { after, before, describe, test } from 'node:test';
 import { signIn } from '../support/accounts.mjs';
 import { seriousViolations } from '../support/axe.mjs';
@@ -16,7 +15,7 @@ import { launchBrowser, skipReason, startServer, until } from '../support/harnes
 import { addCustomer, addJob, daysFromToday, officeCore, send } from '../support/rounds.mjs';
 
 const skip = skipReason();
-const SHOTS = process.env.REZEVO_SHOTS || join(tmpdir(), 'rezevo-shots');
+const SHOTS = process.env.REZEVO_E2E_SHOTS; // a folder for screenshots, when wanted
 
 // What every debtor owes by the server: its carried-over balance plus the
 // confirmed events, grouped by the area of its first active job (else its first job).
@@ -69,7 +68,7 @@ describe('Debts and Search', { skip }, () => {
   const ids = {};
 
   before(async () => {
-    mkdirSync(SHOTS, { recursive: true });
+    if (SHOTS) mkdirSync(SHOTS, { recursive: true });
     server = await startServer();
     const logins = await seedDemo(server, { company: 'Debt Rounds', customers: 40, staff: 0, ledgerRows: 600 });
     office = await officeCore(server, logins.admin);
@@ -113,7 +112,7 @@ describe('Debts and Search', { skip }, () => {
   const shot = async (name) => {
     for (const [w, h] of [[1240, 860], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
-      await page.screenshot({ path: join(SHOTS, `${name}-${w}.png`) });
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, `${name}-${w}.png`) });
     }
     await page.setViewportSize({ width: 1240, height: 860 });
   };
