@@ -4,7 +4,8 @@
 // (from the input event to the results drawn and laid out) beside one plain
 // pass over the cached haystacks (every term looked for in every text, no
 // drawing) in the same run, for a narrow, a middling and a broad query.
-// Target: a keystroke within 2x of the plain pass. The markup alone (before
+// Target: a keystroke within 2x of the plain pass. Beside it, the floor for
+// the whole keystroke: the pass plus the same finished rows put in place at once. The markup alone (before
 // style and layout) is shown too: laying out rows of text costs far more than
 // scanning 3,000 short texts, so the drawn rows decide the ratio.
 
@@ -53,11 +54,20 @@ function measure({ runs, queries }) {
   const out = [];
   for (const [name, before, after] of queries) {
     const terms = after.trim().toLowerCase().split(/\s+/);
-    const res = { pass: [], key: [], markup: [] };
+    const res = { pass: [], key: [], markup: [], floor: [] };
     let found = 0;
     for (let i = 0; i < runs + 3; i += 1) {
       type(before);
       const k = time(() => type(after));
+      const drawn = document.querySelector('#searchResults tbody').innerHTML;
+      type(before);
+      // The floor for the whole keystroke: the plain pass, then the same finished rows put in
+      // place at once and laid out.
+      const f = time(() => {
+        found = hays.filter((h) => terms.every((t) => h.includes(t))).length;
+        document.querySelector('#searchResults tbody').innerHTML = drawn;
+        void document.body.offsetHeight;
+      });
       type(before);
       const m = time(() => input(after));
       void document.body.offsetHeight;
@@ -68,10 +78,11 @@ function measure({ runs, queries }) {
         res.key.push(k);
         res.markup.push(m);
         res.pass.push(p);
+        res.floor.push(f);
       }
     }
     const rows = document.querySelectorAll('#searchResults tbody tr').length;
-    out.push({ name, query: after, found, rows, count: document.getElementById('searchCount').textContent, pass: median(res.pass), key: median(res.key), markup: median(res.markup) });
+    out.push({ name, query: after, found, rows, count: document.getElementById('searchCount').textContent, pass: median(res.pass), key: median(res.key), markup: median(res.markup), floor: median(res.floor) });
   }
   return { customers: hays.length, cold, out };
 }
@@ -89,6 +100,7 @@ try {
     console.log(`    plain pass over the haystacks   ${ms(q.pass)}`);
     console.log(`    keystroke to markup in place    ${ms(q.markup)}  ${(q.markup / q.pass).toFixed(2)}x the pass`);
     console.log(`    keystroke to results drawn      ${ms(q.key)}  ${(q.key / q.pass).toFixed(2)}x the pass (target 2x)`);
+    console.log(`    the pass, then the same rows placed at once and laid out  ${ms(q.floor)}: the keystroke is ${(q.key / q.floor).toFixed(2)}x this floor`);
   }
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
 } finally {
