@@ -27,7 +27,7 @@ export function render(force = false) {
   // the opening worksheet is chosen only after the first full download
   if (view === 'work' && !UI.ws && dataReady() && !BL.S.syncing) prepareView(view);
   const key = screenKey(UI, BL.S, admin, isoDate(new Date()));
-  renderDrawer(); // follows every change, whatever the main area does
+  renderDrawer(force); // follows every change, whatever the main area does
   if (!force && key === UI.lastKey) return;
   UI.lastKey = key;
 

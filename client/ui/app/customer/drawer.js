@@ -4,17 +4,17 @@
 
 import { esc } from '../esc.js';
 import { $, setHtml } from '../dom.js';
-import { custInfo } from '../display/index.js';
+import { addressLine, custInfo } from '../display/index.js';
 import { liveButton } from '../focus.js';
 import { UI, isAdmin } from '../state.js';
 import { fit24 } from './fit24.js';
-import { addressLine, balanceBox, contactHTML, historySection, jobsSection } from './pieces.js';
+import { balanceBox, contactHTML, custButton, historySection, jobsSection } from './pieces.js';
 
 let opener = null; // what had the focus when the drawer opened, given back on closing
+let drawnFrom = null; // the customer, model version and fetched ledger last drawn
 
 function headHTML(cu, c) {
-  const btn = (act, label, primary = false) =>
-    `<button type="button" class="btn small${primary ? ' primary' : ''}" data-act="${act}" data-cu="${esc(cu)}">${esc(label)}</button>`;
+  const btn = (act, label, primary) => custButton(cu, act, label, primary);
   const where = addressLine(c);
   return `<div class="dhead">
 <button type="button" class="btn quiet small dclose" data-act="closedrawer" title="${esc(T('Close'))}" aria-label="${esc(T('Close'))}">✕</button>
@@ -42,6 +42,7 @@ export function closeDrawer() {
   const had = UI.drawer != null;
   UI.drawer = null;
   UI.dh = null;
+  drawnFrom = null;
   show(false);
   const back = opener;
   opener = null;
@@ -49,13 +50,18 @@ export function closeDrawer() {
   if (had && back && !UI.modal) liveButton(back)?.focus();
 }
 
-// Draws the open drawer; a worker, or a customer gone, closes it.
-export function renderDrawer() {
+// Draws the open drawer; a worker, or a customer gone, closes it. Every redraw
+// of the client calls this, so the markup is built again only when what it is
+// drawn from changed (the model version covers syncs, changes and balances).
+export function renderDrawer(force = false) {
   if (UI.drawer == null) return;
   if (!isAdmin() || !BL.get('customer', UI.drawer)) {
     closeDrawer();
     return;
   }
+  const from = [UI.drawer, BL.S.ver, UI.dh];
+  if (!force && drawnFrom?.every((v, i) => v === from[i])) return;
+  drawnFrom = from;
   const panel = $('drawer');
   const list = () => panel.querySelector('.hlist');
   const scroll = [panel.scrollTop, list()?.scrollTop ?? 0];

@@ -5,7 +5,6 @@
 import { ukdate } from '../display/index.js';
 import { raiseHistory } from '../payments/history.js';
 import { UI } from '../state.js';
-import { renderDrawer } from './drawer.js';
 import { closeHistoryEdit } from './editbox.js';
 import { renderJobHistoryBody } from './jobhist.js';
 import { reconcileNextDue, restoreNextDue } from './nextdue.js';
@@ -33,8 +32,7 @@ export async function afterHistory(row) {
     // a dialog shows this customer's history only when the drawer shows no one else's
     if (UI.drawer === cu || (UI.modal && UI.drawer == null)) UI.dh = ledger;
   }
-  globalThis.render(true);
-  renderDrawer();
+  globalThis.render(true); // the drawer too
   raiseHistory();
   if (UI.histJob != null) renderJobHistoryBody(UI.histJob);
 }

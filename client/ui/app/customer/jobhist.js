@@ -2,12 +2,11 @@
 // event of the job, not-done ticks included, newest first.
 
 import { esc } from '../esc.js';
-import { custInfo } from '../display/index.js';
+import { addressLine, custInfo } from '../display/index.js';
 import { serviceName } from '../payments/joblabel.js';
 import { UI } from '../state.js';
 import { fit24 } from './fit24.js';
 import { historyHTML } from './list.js';
-import { addressLine } from './pieces.js';
 import { byDateNewest, eventRow, ledgerRow } from './rows.js';
 
 export function jobHistoryRows(jobId, ledger) {

@@ -3,12 +3,11 @@
 
 import { esc } from '../esc.js';
 import { custInfo } from '../display/index.js';
-import { balanceBox, contactHTML, historySection, jobsSection } from './pieces.js';
+import { balanceBox, contactHTML, custButton, historySection, jobsSection } from './pieces.js';
 import { heldLedger } from './rows.js';
 
 export function overviewHTML(cu) {
-  const btn = (act, label, primary = false) =>
-    `<button type="button" class="btn small${primary ? ' primary' : ''}" data-act="${act}" data-cu="${esc(cu)}">${esc(label)}</button>`;
+  const btn = (act, label, primary) => custButton(cu, act, label, primary);
   // inside `mact`, the adjustment opens as a box beside its button
   return `<div class="overview">
 <div class="ovbal mact">${balanceBox(cu)}<div class="dbtns">${btn('paycust', T('Record payment'), true)}${btn('visitcust', T('Add visit…'))}${btn('adjcust', T('Adjust balance…'))}</div></div>

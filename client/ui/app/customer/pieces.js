@@ -2,14 +2,14 @@
 // of: the balance box, the contact lines, the history section and the jobs.
 
 import { esc } from '../esc.js';
-import { balCell, fullAddr, owesClass, ukdate } from '../display/index.js';
+import { balCell, owesClass, ukdate } from '../display/index.js';
 import { serviceName } from '../payments/joblabel.js';
 import { historyHTML } from './list.js';
 import { histRows } from './rows.js';
 
-export function addressLine(c) {
-  const where = fullAddr(c?.addr, c?.town);
-  return c?.postcode ? [where, c.postcode].filter(Boolean).join(' · ') : where;
+// A money or edit button for the customer, as the drawer's head and the Maintain tab carry them.
+export function custButton(cu, act, label, primary = false) {
+  return `<button type="button" class="btn small${primary ? ' primary' : ''}" data-act="${act}" data-cu="${esc(cu)}">${esc(label)}</button>`;
 }
 
 export function balanceBox(cu) {

@@ -1,7 +1,7 @@
 // The Search screen: a box and a results table. Typing redraws only the
 // table and the count (`searchResults`), never the box being typed in.
 
-import { fullAddr } from '../display/dates.js';
+import { addressLine } from '../display/dates.js';
 import { balCell, owesClass } from '../display/money.js';
 import { custInfo } from '../display/customer.js';
 import { setHtml } from '../dom.js';
@@ -23,7 +23,7 @@ const message = (title, line) =>
 function drawRow(id) {
   const info = custInfo(id);
   const bal = BL.customerBalance(id);
-  const addr = [fullAddr(info.addr, info.town), info.postcode].filter(Boolean).join(' · ');
+  const addr = addressLine(info);
   return `<tr data-act="editcust" data-cu="${esc(id)}">
 <td class="c-cust">${nameCell(info)}</td>
 <td class="c-addr${addr ? '' : ' blank'}">${esc(addr || '—')}</td>

@@ -43,3 +43,8 @@ export function freqWeeks(job) {
 export function fullAddr(line, town) {
   return [line, town].filter(Boolean).join(', ');
 }
+
+// A customer summary's address and town, then " · " and the postcode when there is one.
+export function addressLine(info) {
+  return [fullAddr(info?.addr, info?.town), info?.postcode].filter(Boolean).join(' · ');
+}

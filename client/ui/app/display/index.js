@@ -5,7 +5,7 @@
 
 export { custInfo } from './customer.js';
 export { DUE_CLASSES, dueClass, dueLegendHTML, dueLegendWords } from './due.js';
-export { fmtDay, fmtDur, freqWeeks, fullAddr, ukdate } from './dates.js';
+export { addressLine, fmtDay, fmtDur, freqWeeks, fullAddr, ukdate } from './dates.js';
 export { gcIcon } from './gocardless.js';
 export { balCell, describeBal, money2, owedCell, owesClass } from './money.js';
 export { who } from './people.js';

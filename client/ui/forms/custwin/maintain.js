@@ -2,8 +2,6 @@
 // and jobs, redrawn while the window is open whenever the history changes,
 // a sync round ends or the carried-over history arrives.
 
-export const maintainPane = (custId) => overviewHTML(custId);
-
 // With the drawer closed, a history still held belongs to an earlier window:
 // this one shows "Loading…" until its own answer comes.
 export function forgetClosedHistory() {
@@ -15,7 +13,7 @@ export function followHistory(dlg, custId) {
   let open = true;
   const redraw = () => {
     const pane = dlg.querySelector('#cw_maint');
-    if (open && pane) pane.innerHTML = maintainPane(custId);
+    if (open && pane) pane.innerHTML = overviewHTML(custId);
   };
   document.addEventListener('bl:history', redraw);
   const unhear = BL.on((name) => name === 'sync' && redraw());

@@ -6,7 +6,7 @@ import { esc } from '../../app/esc.js';
 import { primaryJob } from '../job/defaults.js';
 import { removeCustomer } from '../remove/dialogs.js';
 import { detailsPane, wireDetails } from './details.js';
-import { followHistory, forgetClosedHistory, maintainPane } from './maintain.js';
+import { followHistory, forgetClosedHistory } from './maintain.js';
 import { notesPane } from './notes.js';
 import { saveWindow } from './save.js';
 
@@ -33,7 +33,7 @@ function tabsHtml() {
 function body(win) {
   const pane = (key, html, shown) =>
     `<div class="cw-pane" role="tabpanel" id="cw_${key}" aria-labelledby="cw_tab_${key}" tabindex="0"${shown ? '' : ' hidden'}>${html}</div>`;
-  return tabsHtml() + pane('details', detailsPane(win), true) + pane('notes', notesPane(win.custId, win.jobs), false) + pane('maint', maintainPane(win.custId), false);
+  return tabsHtml() + pane('details', detailsPane(win), true) + pane('notes', notesPane(win.custId, win.jobs), false) + pane('maint', overviewHTML(win.custId), false);
 }
 
 function showTab(dlg, key, focus) {
