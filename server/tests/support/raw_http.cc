@@ -38,22 +38,7 @@ bool RawConnection::send(const std::string& bytes) {
          static_cast<ssize_t>(bytes.size());
 }
 
-std::string RawConnection::read_all(std::chrono::milliseconds timeout) {
-  std::string out;
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  char buf[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
-    pollfd p{fd_, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return out;
-    const auto n = ::recv(fd_, buf, sizeof buf, 0);
-    if (n <= 0) return out;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
+bool RawConnection::read_until_closed(std::chrono::milliseconds timeout, std::string* out) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   char buf[4096];
   for (;;) {
@@ -61,8 +46,20 @@ bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
         until - std::chrono::steady_clock::now());
     pollfd p{fd_, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-    if (::recv(fd_, buf, sizeof buf, 0) <= 0) return true;
+    const auto n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return true;
+    if (out) out->append(buf, static_cast<std::size_t>(n));
   }
+}
+
+std::string RawConnection::read_all(std::chrono::milliseconds timeout) {
+  std::string out;
+  read_until_closed(timeout, &out);
+  return out;
+}
+
+bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
+  return read_until_closed(timeout, nullptr);
 }
 
 int status_of(const std::string& answer) {

@@ -25,6 +25,10 @@ class RawConnection {
   bool closed_within(std::chrono::milliseconds timeout);
 
  private:
+  // Reads until the peer closes (true) or `timeout` passes (false), keeping what arrives in
+  // `out` when given.
+  bool read_until_closed(std::chrono::milliseconds timeout, std::string* out);
+
   int fd_ = -1;
 };
 

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  Program as DriverProgram, scratch, sleep, startServer, startXvfb, stop, stopAll, waitFor,
+  Program as DriverProgram, scratch, sleep, startServer, startXvfb, stop, stopAllAndRemove, waitFor,
   windows as windowsOn, xtool,
 } from './support.mjs';
 
@@ -73,14 +73,7 @@ before(async () => {
   await program.ready();
 });
 
-after(async () => {
-  await stopAll();
-  // The web view's helper processes may still be finishing their last writes.
-  await waitFor('the temporary folders to be removed', () => {
-    rmSync(root, { recursive: true, force: true });
-    return true;
-  }, 20_000);
-});
+after(() => stopAllAndRemove(root));
 
 test('first start: a centred 1240×860 window that cannot be made smaller than 1000×640', async () => {
   const win = await oneWindow('Orvella! Rezevo');

@@ -2,7 +2,7 @@
 // rezevo-server, and the program driven through its test driver.
 import { spawn, execFileSync } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { mkdtempSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -51,8 +51,18 @@ export async function stop(child) {
 }
 
 // Stops every child started here, the newest first.
-export async function stopAll() {
+async function stopAll() {
   for (const child of [...children].reverse()) await stop(child);
+}
+
+// Stops everything, then removes the test's folders; the web view's helper
+// processes may still be finishing their last writes.
+export async function stopAllAndRemove(root) {
+  await stopAll();
+  await waitFor('the temporary folders to be removed', () => {
+    rmSync(root, { recursive: true, force: true });
+    return true;
+  }, 20_000);
 }
 
 // Xvfb picks a free display itself and reports its number on fd 3.

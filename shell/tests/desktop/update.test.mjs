@@ -13,7 +13,7 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  Program, scratch, sleep, startServer, startXvfb, stopAll, waitFor, windows, xtool,
+  Program, scratch, sleep, startServer, startXvfb, stopAllAndRemove, waitFor, windows, xtool,
 } from './support.mjs';
 
 const SHELL = process.env.REZEVO_TEST_SHELL;
@@ -101,13 +101,7 @@ before(async () => {
   await app.ready();
 });
 
-after(async () => {
-  await stopAll();
-  await waitFor('the temporary folders to be removed', () => {
-    rmSync(root, { recursive: true, force: true });
-    return true;
-  }, 20_000);
-});
+after(() => stopAllAndRemove(root));
 
 test('the release tool wrote a signed package and a feed of the documented shape', () => {
   const sig = readFileSync(join(dirs.updates, `${packageName}.minisig`), 'utf8');
