@@ -31,6 +31,11 @@ struct SyncRecord {
   std::string updated_at;  // ISO 8601 UTC
 };
 
+struct RecordKey {
+  std::string entity;
+  std::string uuid;
+};
+
 // The record fields that are indexed for lookups: `customer`, `job`, `worksheet`, `user`.
 enum class RefField { customer, job, worksheet, user };
 
@@ -94,6 +99,11 @@ class RecordTx {
 
   // A person of the company, or none.
   virtual std::optional<Member> member(const std::string& user_id) = 0;
+
+  // A hint that changes nothing else: the earlier answers and the records a batch of changes is
+  // about to ask for, so that a store whose every read is a round trip can read them at once.
+  virtual void read_ahead(const std::vector<std::string>& /*op_ids*/,
+                          const std::vector<RecordKey>& /*keys*/) {}
 
   virtual std::optional<nlohmann::json> op_answer(const std::string& op_id) = 0;
   virtual void keep_op_answer(const std::string& op_id, const nlohmann::json& answer) = 0;

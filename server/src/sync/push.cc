@@ -171,9 +171,34 @@ Outcome apply_alone(PushContext& context, const json& op) {
   }
 }
 
+// The answers and records the push's changes will ask for first: their own op_ids, their
+// records and the records their patches refer to.
+void read_ahead(store::RecordTx& tx, const json& ops) {
+  std::vector<std::string> op_ids;
+  std::vector<store::RecordKey> keys;
+  for (const json& op : ops) {
+    if (auto id = op_id_of(op)) op_ids.push_back(std::move(*id));
+    try {
+      const auto shape = read_change(op);
+      if (!shape.fault.empty() || shape.entity == "ledger_entry") continue;
+      keys.push_back({shape.entity, shape.uuid});
+      const EntityDef* entity = find_entity(shape.entity);
+      for (const auto& [name, value] : shape.patch->items()) {
+        const FieldDef* f = entity->field(name);
+        if (f && f->kind == FieldKind::kRef && value.is_string())
+          keys.push_back({std::string(f->target), value.get<std::string>()});
+      }
+    } catch (const json::exception&) {
+      // Refused alone when its turn comes.
+    }
+  }
+  tx.read_ahead(op_ids, keys);
+}
+
 }  // namespace
 
 json apply_push(store::RecordTx& tx, const Actor& actor, const json& ops) {
+  read_ahead(tx, ops);
   PushContext context(tx, actor);
   json results = json::array();
   for (const json& op : ops) {

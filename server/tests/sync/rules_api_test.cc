@@ -2,6 +2,8 @@
 // completed by the server, End of Day, and what staff may do.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sync/sync_fixture.h"
 
 namespace rezevo::test {
@@ -115,6 +117,49 @@ TEST_F(Rules, RefusalsSayWhy) {
     else
       EXPECT_EQ(r["status"], "ok") << c.op.dump() << " " << r.dump();
   }
+}
+
+// Each change of a push is checked against the ones before it in the same push, and a record
+// changed several times in one push reaches pulls once, at its last version.
+TEST_F(Rules, ChangesOfOnePushSeeTheOnesBeforeThem) {
+  make_round();
+  const Person worker = add_person();
+  give("w1", {worker.id});
+  ASSERT_EQ(push1(admin_, upsert("note", "n5", {{"customer", "c1"}, {"body", "gate"}}))["status"],
+            "ok");
+  const auto admin_at = pull(admin_, 0, -1);
+  const auto worker_at = pull(worker, 0, -1);
+  ASSERT_TRUE(copy(worker).contains("note|n5"));
+
+  const json results =
+      push(admin_, {
+                       upsert("worksheet_item", "i91", {{"worksheet", "w2"}, {"job", "jx"}}),
+                       upsert("worksheet_item", "i92", {{"worksheet", "w2"}, {"job", "jx"}}),
+                       upsert("note", "n6", {{"customer", "c2"}, {"body", "a"}}),
+                       upsert("note", "n6", {{"body", "b"}}),
+                       upsert("note", "n5", {{"body", "side gate"}}),
+                       remove("note", "n5"),
+                   });
+  EXPECT_EQ(results[0]["status"], "ok");
+  EXPECT_EQ(results[1].value("message", ""), "that job is already on this worksheet");
+  EXPECT_EQ(results[3]["version"], 2);
+  EXPECT_EQ(results[5]["version"], 3);
+
+  const auto changes = pull(admin_, admin_at.json["next_since"], admin_at.json["epoch"]);
+  std::map<std::string, json> seen;
+  for (const auto& c : changes.json["changes"])
+    EXPECT_TRUE(seen.emplace(c["uuid"].get<std::string>(), c).second) << c.dump();
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen["n6"]["data"], (json{{"customer", "c2"}, {"body", "b"}}));
+  EXPECT_EQ(seen["n5"]["version"], 3);
+  EXPECT_FALSE(seen.contains("i92"));
+
+  // The worker held the note through its customer: the tombstone still names it.
+  const auto gone = pull(worker, worker_at.json["next_since"], worker_at.json["epoch"]);
+  bool told = false;
+  for (const auto& c : gone.json["changes"])
+    told |= c["uuid"] == "n5" && c["deleted"].get<bool>();
+  EXPECT_TRUE(told) << gone.body;
 }
 
 TEST_F(Rules, TicksAreCompletedAndSignedOffWithWorkedDates) {

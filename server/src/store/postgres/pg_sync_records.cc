@@ -1,8 +1,8 @@
 #include "store/postgres/pg_sync_records.h"
 
 #include "store/postgres/pg_ledger.h"
+#include "store/postgres/record_buffer.h"
 #include "store/record_refs.h"
-#include "util/clock.h"
 
 namespace rezevo::store::postgres {
 namespace {
@@ -60,35 +60,26 @@ std::string select_records(std::string_view where) {
 
 // One transaction over one company: for writing, READ COMMITTED under the company's lock (each
 // statement then sees everything committed before the lock was granted); for reading, one
-// REPEATABLE READ snapshot.
+// REPEATABLE READ snapshot. Record reads by key and every write go through a RecordBuffer; a
+// query that selects records some other way first has the buffer send its writes.
 class PgRecordTx final : public RecordTx {
  public:
   PgRecordTx(ConnectionPool& pool, std::string company_id, bool writing)
       : lease_(pool.acquire()),
         tx_(*lease_, writing ? Isolation::read_committed : Isolation::repeatable_read_only),
         company_(std::move(company_id)),
-        writing_(writing) {
-    if (writing) {
-      lease_->prepare("INSERT INTO sync_state (company_id) VALUES ($1) ON CONFLICT DO NOTHING")
-          .bind_all(company_)
-          .run();
-      auto q = lease_->prepare("SELECT last_seq FROM sync_state WHERE company_id = $1 FOR UPDATE");
-      q.bind_all(company_).step();
-      seq_ = q.integer(0);
-      committed_seq_ = seq_;
-    } else {
-      seq_ = state_column("last_seq", 0);  // takes the snapshot now
-    }
+        writing_(writing),
+        buffer_(*lease_, company_, read_state()) {
+    committed_seq_ = buffer_.last_seq();
   }
 
   std::optional<SyncRecord> get(const std::string& entity, const std::string& uuid) override {
-    auto q = lease_->prepare(select_records("company_id = $1 AND entity = $2 AND uuid = $3"));
-    if (!q.bind_all(company_, entity, uuid).step()) return std::nullopt;
-    return read_record(q);
+    return buffer_.get(entity, uuid);
   }
 
   std::vector<SyncRecord> find(const std::string& entity, RefField field,
                                const std::string& value) override {
+    buffer_.flush();
     auto q =
         lease_->prepare(select_records("company_id = $1 AND " + std::string(ref_column(field)) +
                                        " = $2 AND entity = $3 AND NOT deleted ORDER BY seq"));
@@ -96,6 +87,7 @@ class PgRecordTx final : public RecordTx {
   }
 
   std::vector<SyncRecord> unsigned_events(const std::string& worksheet_id) override {
+    buffer_.flush();
     // The terms match the partial index's own, so the planner can use it.
     auto q = lease_->prepare(
         select_records("company_id = $1 AND worksheet_ref = $2 AND entity = 'event'"
@@ -105,16 +97,19 @@ class PgRecordTx final : public RecordTx {
 
   SyncRecord put(const std::string& entity, const std::string& uuid, const nlohmann::json& data,
                  const std::string& by) override {
-    return store(entity, uuid, &data, by);
+    must_write();
+    return buffer_.write(entity, uuid, &data, by);
   }
 
   SyncRecord erase(const std::string& entity, const std::string& uuid,
                    const std::string& by) override {
-    return store(entity, uuid, nullptr, by);
+    must_write();
+    return buffer_.write(entity, uuid, nullptr, by);
   }
 
   bool any_with(const std::string& entity, const std::string& field,
                 const std::string& value) override {
+    buffer_.flush();
     // Only a text field can equal the text, as on SQLite.
     auto q = lease_->prepare(
         "SELECT 1 FROM sync_records WHERE company_id = $1 AND entity = $2 AND NOT deleted"
@@ -122,7 +117,10 @@ class PgRecordTx final : public RecordTx {
     return q.bind_all(company_, entity, field, value).step();
   }
 
+  // The ledger writes straight to the database, so the savepoints of open checkpoints must be
+  // set before it is used.
   LedgerTx& ledger() override {
+    buffer_.flush();
     if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
     return *ledger_;
   }
@@ -135,55 +133,45 @@ class PgRecordTx final : public RecordTx {
     return Member{q.text(0), q.flag(1), q.text(2)};
   }
 
+  void read_ahead(const std::vector<std::string>& op_ids,
+                  const std::vector<RecordKey>& keys) override {
+    buffer_.read_ahead(op_ids, keys);
+  }
+
   std::optional<nlohmann::json> op_answer(const std::string& op_id) override {
-    auto q = lease_->prepare("SELECT answer FROM sync_ops WHERE company_id = $1 AND op_id = $2");
-    if (!q.bind_all(company_, op_id).step()) return std::nullopt;
-    return nlohmann::json::parse(q.text(0));
+    return buffer_.op_answer(op_id);
   }
 
   void keep_op_answer(const std::string& op_id, const nlohmann::json& answer) override {
     must_write();
-    lease_->prepare("INSERT INTO sync_ops (company_id, op_id, answer, at) VALUES ($1, $2, $3, $4)")
-        .bind_all(company_, op_id, answer.dump(), util::now_seconds())
-        .run();
+    buffer_.keep_op_answer(op_id, answer);
   }
 
-  // The counter is kept here until commit; a checkpoint remembers it so undo() hands the
-  // numbers of an undone change out again, leaving no gap.
-  void checkpoint() override {
-    lease_->exec("SAVEPOINT sync_op");
-    saved_seqs_.push_back(seq_);
-  }
-  void undo() override {
-    lease_->exec("ROLLBACK TO SAVEPOINT sync_op; RELEASE SAVEPOINT sync_op");
-    seq_ = saved_seqs_.back();
-    saved_seqs_.pop_back();
-  }
-  void keep() override {
-    lease_->exec("RELEASE SAVEPOINT sync_op");
-    saved_seqs_.pop_back();
-  }
+  void checkpoint() override { buffer_.checkpoint(); }
+  void undo() override { buffer_.undo(); }
+  void keep() override { buffer_.keep(); }
 
   void commit() override {
     must_write();
-    if (seq_ != committed_seq_)
+    buffer_.finish();
+    if (buffer_.last_seq() != committed_seq_)
       lease_->prepare("UPDATE sync_state SET last_seq = $2 WHERE company_id = $1")
-          .bind_all(company_, seq_)
+          .bind_all(company_, buffer_.last_seq())
           .run();
     tx_.commit();
   }
 
-  std::int64_t epoch() override { return state_column("epoch", 1); }
-  std::int64_t last_seq() override { return seq_; }
+  std::int64_t epoch() override { return epoch_; }
+  std::int64_t last_seq() override { return buffer_.last_seq(); }
 
   PullPage changes(std::int64_t since, std::int64_t limit,
                    const std::vector<std::string>& entities) override {
-    auto q =
-        lease_->prepare(select_records("company_id = $1 AND seq > $2 AND " + std::string(kHeldBefore) +
-                                       " AND entity IN (SELECT json_array_elements_text($3::json))"
-                                       " ORDER BY seq LIMIT $4"));
+    auto q = lease_->prepare(
+        select_records("company_id = $1 AND seq > $2 AND " + std::string(kHeldBefore) +
+                       " AND entity IN (SELECT json_array_elements_text($3::json))"
+                       " ORDER BY seq LIMIT $4"));
     q.bind_all(company_, since, nlohmann::json(entities).dump(), limit + 1);
-    return read_page(q, limit, seq_);
+    return read_page(q, limit, buffer_.last_seq());
   }
 
   PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
@@ -210,7 +198,7 @@ class PgRecordTx final : public RecordTx {
     auto q = lease_->prepare(sql);
     q.bind_all(company_, since, nlohmann::json(v.worksheets).dump(), nlohmann::json(v.jobs).dump(),
                nlohmann::json(v.customers).dump(), v.user_id, limit + 1);
-    return read_page(q, limit, seq_);
+    return read_page(q, limit, buffer_.last_seq());
   }
 
  private:
@@ -224,58 +212,33 @@ class PgRecordTx final : public RecordTx {
     return out;
   }
 
-  std::int64_t state_column(const char* column, std::int64_t fallback) {
-    auto q =
-        lease_->prepare(std::string("SELECT ") + column + " FROM sync_state WHERE company_id = $1");
-    return q.bind_all(company_).step() ? q.integer(0) : fallback;
-  }
-
-  SyncRecord store(const std::string& entity, const std::string& uuid, const nlohmann::json* data,
-                   const std::string& by) {
-    must_write();
-    SyncRecord r;
-    r.entity = entity;
-    r.uuid = uuid;
-    r.seq = ++seq_;
-    r.deleted = data == nullptr;
-    r.data = data ? *data : nlohmann::json();
-    r.updated_by = by;
-    r.updated_at = util::iso8601_utc(util::now_seconds());
-    // One statement counts the version on and, for a tombstone, keeps the references of the
-    // record it was, so that a pull can still find it.
-    auto q = lease_->prepare(
-        "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted,"
-        " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
-        " VALUES ($1, $2, $3, 1, $4, $5::json, $6, $7, $8, $9, $10, $11, $12, $4)"
-        " ON CONFLICT (company_id, entity, uuid) DO UPDATE SET"
-        " version = sync_records.version + 1, seq = excluded.seq, data = excluded.data,"
-        " deleted = excluded.deleted, updated_by = excluded.updated_by,"
-        " updated_at = excluded.updated_at,"
-        " customer_ref = CASE WHEN excluded.deleted THEN sync_records.customer_ref"
-        "  ELSE excluded.customer_ref END,"
-        " job_ref = CASE WHEN excluded.deleted THEN sync_records.job_ref ELSE excluded.job_ref END,"
-        " worksheet_ref = CASE WHEN excluded.deleted THEN sync_records.worksheet_ref"
-        "  ELSE excluded.worksheet_ref END,"
-        " user_ref = CASE WHEN excluded.deleted THEN sync_records.user_ref"
-        "  ELSE excluded.user_ref END"
-        " RETURNING version");
-    const nlohmann::json& refs = r.data;
-    q.bind_all(company_, entity, uuid, r.seq,
-               data ? std::optional<std::string>(data->dump()) : std::nullopt, r.deleted, by,
-               r.updated_at, ref_of(refs, "customer"), ref_of(refs, "job"),
-               ref_of(refs, "worksheet"), ref_of(refs, "user"));
-    q.step();
-    r.version = q.integer(0);
-    return r;
+  // The company's latest seq and its epoch: for writing, under the company's lock, which is
+  // taken here and held to the end; for reading, as the snapshot (taken now) holds them.
+  std::int64_t read_state() {
+    const std::string sql =
+        std::string("SELECT last_seq, epoch FROM sync_state WHERE company_id = $1") +
+        (writing_ ? " FOR UPDATE" : "");
+    for (;;) {
+      auto q = lease_->prepare(sql);
+      if (q.bind_all(company_).step()) {
+        epoch_ = q.integer(1);
+        return q.integer(0);
+      }
+      if (!writing_) return 0;
+      // The company's first write: its row, then the lock on it.
+      lease_->prepare("INSERT INTO sync_state (company_id) VALUES ($1) ON CONFLICT DO NOTHING")
+          .bind_all(company_)
+          .run();
+    }
   }
 
   ConnectionPool::Lease lease_;
   Transaction tx_;
   std::string company_;
   bool writing_;
-  std::int64_t seq_ = 0;            // the company's latest seq, as this transaction sees it
-  std::int64_t committed_seq_ = 0;  // as it was when the lock was taken
-  std::vector<std::int64_t> saved_seqs_;
+  std::int64_t epoch_ = 1;
+  RecordBuffer buffer_;
+  std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken
   std::unique_ptr<LedgerTx> ledger_;
 };
 

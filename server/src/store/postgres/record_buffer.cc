@@ -1,0 +1,220 @@
+#include "store/postgres/record_buffer.h"
+
+#include <algorithm>
+
+#include "store/record_refs.h"
+#include "util/clock.h"
+
+namespace rezevo::store::postgres {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<const char*, 4> kRefFields = {"customer", "job", "worksheet", "user"};
+
+// Lists of keys and rows travel as one JSON parameter, unpacked by the database.
+constexpr std::string_view kFetch =
+    "SELECT r.entity, r.uuid, r.version, r.seq, r.data, r.deleted, r.updated_by, r.updated_at,"
+    " r.customer_ref, r.job_ref, r.worksheet_ref, r.user_ref, r.first_seq"
+    " FROM json_to_recordset($2::json) AS k(e text, u text)"
+    " JOIN sync_records r ON r.company_id = $1 AND r.entity = k.e AND r.uuid = k.u";
+
+// The version, refs and first_seq of each row are worked out here from the stored row, which
+// this transaction read under the company's lock.
+constexpr std::string_view kStore =
+    "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted, updated_by,"
+    " updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
+    " SELECT $1, r.entity, r.uuid, r.version, r.seq, r.data, r.deleted, r.updated_by,"
+    " r.updated_at, r.customer_ref, r.job_ref, r.worksheet_ref, r.user_ref, r.first_seq"
+    " FROM json_to_recordset($2::json) AS r(entity text, uuid text, version bigint, seq bigint,"
+    " data json, deleted boolean, updated_by text, updated_at text, customer_ref text,"
+    " job_ref text, worksheet_ref text, user_ref text, first_seq bigint)"
+    " ON CONFLICT (company_id, entity, uuid) DO UPDATE SET version = excluded.version,"
+    " seq = excluded.seq, data = excluded.data, deleted = excluded.deleted,"
+    " updated_by = excluded.updated_by, updated_at = excluded.updated_at,"
+    " customer_ref = excluded.customer_ref, job_ref = excluded.job_ref,"
+    " worksheet_ref = excluded.worksheet_ref, user_ref = excluded.user_ref";
+
+json optional_text(const std::optional<std::string>& v) {
+  return v ? json(*v) : json();
+}
+
+}  // namespace
+
+const RecordBuffer::Known& RecordBuffer::known(const Key& key) {
+  auto it = known_.find(key);
+  if (it == known_.end()) {
+    fetch({key});
+    it = known_.find(key);
+  }
+  return it->second;
+}
+
+void RecordBuffer::fetch(const std::vector<Key>& keys) {
+  json list = json::array();
+  for (const auto& [entity, uuid] : keys)
+    if (!known_.contains({entity, uuid})) list.push_back({{"e", entity}, {"u", uuid}});
+  if (list.empty()) return;
+  auto q = db_.prepare(kFetch);
+  q.bind_all(company_, list.dump());
+  for (const auto& k : list)
+    known_[{k["e"].get<std::string>(), k["u"].get<std::string>()}] = std::nullopt;
+  while (q.step()) {
+    Row row;
+    auto& r = row.record;
+    r.entity = q.text(0);
+    r.uuid = q.text(1);
+    r.version = q.integer(2);
+    r.seq = q.integer(3);
+    r.data = q.is_null(4) ? json() : json::parse(q.text(4));
+    r.deleted = q.flag(5);
+    r.updated_by = q.text(6);
+    r.updated_at = q.text(7);
+    for (int i = 0; i < 4; ++i)
+      if (!q.is_null(8 + i)) row.refs[i] = q.text(8 + i);
+    row.first_seq = q.integer(12);
+    known_[{r.entity, r.uuid}] = std::move(row);
+  }
+}
+
+void RecordBuffer::read_ahead(const std::vector<std::string>& op_ids,
+                              const std::vector<RecordKey>& keys) {
+  std::vector<Key> wanted;
+  for (const auto& k : keys) wanted.emplace_back(k.entity, k.uuid);
+  fetch(wanted);
+
+  json ids = json::array();
+  for (const auto& id : op_ids)
+    if (!stored_answers_.contains(id)) ids.push_back(id);
+  if (ids.empty()) return;
+  auto q = db_.prepare(
+      "SELECT op_id, answer FROM sync_ops WHERE company_id = $1"
+      " AND op_id IN (SELECT json_array_elements_text($2::json))");
+  q.bind_all(company_, ids.dump());
+  for (const auto& id : ids) stored_answers_[id.get<std::string>()] = std::nullopt;
+  while (q.step()) stored_answers_[q.text(0)] = q.text(1);
+}
+
+std::optional<SyncRecord> RecordBuffer::get(const std::string& entity, const std::string& uuid) {
+  const auto& k = known({entity, uuid});
+  if (!k) return std::nullopt;
+  return k->record;
+}
+
+SyncRecord RecordBuffer::write(const std::string& entity, const std::string& uuid, const json* data,
+                               const std::string& by) {
+  Key key{entity, uuid};
+  const Known before = known(key);
+  Row row;
+  auto& r = row.record;
+  r.entity = entity;
+  r.uuid = uuid;
+  r.version = before ? before->record.version + 1 : 1;
+  r.seq = ++seq_;
+  r.deleted = data == nullptr;
+  r.data = data ? *data : json();
+  r.updated_by = by;
+  r.updated_at = util::iso8601_utc(util::now_seconds());
+  // A tombstone keeps the references of the record it was, so that a pull can still find it.
+  if (data)
+    for (std::size_t i = 0; i < kRefFields.size(); ++i) row.refs[i] = ref_of(*data, kRefFields[i]);
+  else if (before)
+    row.refs = before->refs;
+  row.first_seq = before ? before->first_seq : r.seq;
+  known_[key] = row;
+  writes_.push_back({std::move(key), before, row});
+  return r;
+}
+
+std::optional<json> RecordBuffer::op_answer(const std::string& op_id) {
+  if (const auto it = new_answer_at_.find(op_id); it != new_answer_at_.end())
+    return json::parse(new_answers_[it->second].second);
+  if (!stored_answers_.contains(op_id)) read_ahead({op_id}, {});
+  const auto& stored = stored_answers_[op_id];
+  if (!stored) return std::nullopt;
+  return json::parse(*stored);
+}
+
+void RecordBuffer::keep_op_answer(const std::string& op_id, const json& answer) {
+  new_answer_at_[op_id] = new_answers_.size();
+  new_answers_.emplace_back(op_id, answer.dump());
+}
+
+void RecordBuffer::checkpoint() {
+  marks_.push_back({writes_.size(), new_answers_.size(), seq_, false});
+}
+
+void RecordBuffer::undo() {
+  const Mark mark = marks_.back();
+  marks_.pop_back();
+  if (mark.savepoint) db_.exec("ROLLBACK TO SAVEPOINT sync_op; RELEASE SAVEPOINT sync_op");
+  for (auto i = writes_.size(); i > mark.writes; --i)
+    known_[writes_[i - 1].key] = writes_[i - 1].before;
+  writes_.resize(mark.writes);
+  sent_ = std::min(sent_, mark.writes);
+  for (auto i = mark.answers; i < new_answers_.size(); ++i)
+    new_answer_at_.erase(new_answers_[i].first);
+  new_answers_.resize(mark.answers);
+  // The numbers of an undone change are handed out again, leaving no gap.
+  seq_ = mark.seq;
+}
+
+void RecordBuffer::keep() {
+  if (marks_.back().savepoint) db_.exec("RELEASE SAVEPOINT sync_op");
+  marks_.pop_back();
+}
+
+void RecordBuffer::flush() {
+  // A savepoint goes where its checkpoint was taken: after the writes before it, before those
+  // after it.
+  for (auto& mark : marks_) {
+    if (mark.savepoint) continue;
+    send_writes(mark.writes);
+    db_.exec("SAVEPOINT sync_op");
+    mark.savepoint = true;
+  }
+  send_writes(writes_.size());
+}
+
+void RecordBuffer::send_writes(std::size_t end) {
+  if (sent_ >= end) return;
+  // One row per record, as its last write left it.
+  std::map<Key, const Row*> last;
+  for (auto i = sent_; i < end; ++i) last[writes_[i].key] = &writes_[i].after;
+  json rows = json::array();
+  for (const auto& [key, row] : last) {
+    const auto& r = row->record;
+    json out = {{"entity", r.entity},
+                {"uuid", r.uuid},
+                {"version", r.version},
+                {"seq", r.seq},
+                {"deleted", r.deleted},
+                {"updated_by", r.updated_by},
+                {"updated_at", r.updated_at},
+                {"first_seq", row->first_seq},
+                {"customer_ref", optional_text(row->refs[0])},
+                {"job_ref", optional_text(row->refs[1])},
+                {"worksheet_ref", optional_text(row->refs[2])},
+                {"user_ref", optional_text(row->refs[3])}};
+    if (!r.deleted) out["data"] = r.data;
+    rows.push_back(std::move(out));
+  }
+  db_.prepare(kStore).bind_all(company_, rows.dump()).run();
+  sent_ = end;
+}
+
+void RecordBuffer::finish() {
+  flush();
+  if (new_answers_.empty()) return;
+  json answers = json::object();
+  for (const auto& [id, answer] : new_answers_) answers[id] = answer;
+  db_.prepare(
+         "INSERT INTO sync_ops (company_id, op_id, answer, at)"
+         " SELECT $1, key, value, $3 FROM json_each_text($2::json)")
+      .bind_all(company_, answers.dump(), util::now_seconds())
+      .run();
+  new_answers_.clear();
+  new_answer_at_.clear();
+}
+
+}  // namespace rezevo::store::postgres
