@@ -317,9 +317,10 @@ Result run(const Setup& setup, const Companies& companies) {
 int main() {
   // A connection the server has closed must fail the request, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<Setup> setups{{"SQLite, 1 process", std::nullopt, 1}};
+  std::vector<Setup> setups;
+  if (!std::getenv("HACK_PG_ONLY")) setups.push_back({"SQLite, 1 process", std::nullopt, 1});
   if (const char* pg = std::getenv("REZEVO_BENCH_POSTGRES"); pg && *pg) {
-    setups.push_back({"PostgreSQL, 1 process", std::string(pg), 1});
+    if (!std::getenv("HACK_TWO_ONLY")) setups.push_back({"PostgreSQL, 1 process", std::string(pg), 1});
     setups.push_back({"PostgreSQL, 2 processes", std::string(pg), 2});
   } else {
     std::printf("REZEVO_BENCH_POSTGRES is not set: PostgreSQL is left out\n");

@@ -49,10 +49,20 @@ Statement& Statement::bind(int index, const std::optional<std::string>& value) {
   return value ? bind(index, *value) : bind(index, std::nullopt);
 }
 
-void Statement::execute() {
+std::vector<const char*> Statement::values() const {
   std::vector<const char*> values;
   values.reserve(params_.size());
   for (const auto& p : params_) values.push_back(p ? p->c_str() : nullptr);
+  return values;
+}
+
+void Statement::take(PGresult* result) {
+  result_.reset(result);
+  row_ = -1;
+}
+
+void Statement::execute() {
+  const auto values = this->values();
   PGconn* conn = connection_.conn_.get();
   const int n = static_cast<int>(values.size());
   const auto& name = connection_.prepared(sql_);
@@ -60,9 +70,8 @@ void Statement::execute() {
       name.empty()
           ? PQexecParams(conn, sql_.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0)
           : PQexecPrepared(conn, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-  result_.reset(raw);
+  take(raw);
   check(conn, raw, "query");
-  row_ = -1;
 }
 
 bool Statement::step() {
@@ -111,6 +120,38 @@ void Connection::exec(const std::string& sql) {
   check(conn_.get(), result.get(), "exec");
 }
 
+void Connection::run_together(const std::vector<Statement*>& statements) {
+  PGconn* conn = conn_.get();
+  std::vector<const std::string*> names;
+  for (Statement* s : statements) names.push_back(&prepared(s->sql_));
+  if (PQenterPipelineMode(conn) != 1) throw PgError("pipeline: " + message_of(conn), "08000");
+  bool sent = true;
+  for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+    const auto values = statements[i]->values();
+    const int n = static_cast<int>(values.size());
+    sent = names[i]->empty() ? PQsendQueryParams(conn, statements[i]->sql_.c_str(), n, nullptr,
+                                                 values.data(), nullptr, nullptr, 0) == 1
+                             : PQsendQueryPrepared(conn, names[i]->c_str(), n, values.data(),
+                                                   nullptr, nullptr, 0) == 1;
+  }
+  if (!sent || PQpipelineSync(conn) != 1) {
+    // Left in pipeline mode, the connection is not lent again.
+    throw PgError("pipeline: " + message_of(conn), "08000");
+  }
+  // Each statement's answer ends with a null; the sync's own answer ends the round trip.
+  for (Statement* s : statements) {
+    s->take(PQgetResult(conn));
+    while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
+  }
+  while (PGresult* r = PQgetResult(conn)) {
+    const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (synced) break;
+  }
+  PQexitPipelineMode(conn);
+  for (Statement* s : statements) check(conn, s->result_.get(), "query");
+}
+
 bool Connection::reusable() const {
   return PQstatus(conn_.get()) == CONNECTION_OK && PQtransactionStatus(conn_.get()) == PQTRANS_IDLE;
 }
@@ -149,8 +190,15 @@ Transaction::~Transaction() {
   }
 }
 
-void Transaction::commit() {
-  connection_.exec("COMMIT");
+void Transaction::commit(const std::vector<Statement*>& last) {
+  if (last.empty()) {
+    connection_.exec("COMMIT");
+  } else {
+    Statement commit(connection_, "COMMIT");
+    auto all = last;
+    all.push_back(&commit);
+    connection_.run_together(all);
+  }
   done_ = true;
 }
 

@@ -1,6 +1,7 @@
 // A thin RAII layer over libpq: connections from a `postgresql://` URL, statements with bound
 // parameters only (each connection prepares a statement text once and reuses it), transactions
-// that roll back unless committed, and a pool that lends each worker thread a connection of its
+// that roll back unless committed, statements sent together in one round trip (libpq's pipeline
+// mode), and a pool that lends each worker thread a connection of its
 // own. Every failure is a PgError, which is a StoreError carrying the server's SQLSTATE.
 #pragma once
 
@@ -69,10 +70,13 @@ class Statement {
   bool is_null(int column) const;
 
  private:
+  friend class Connection;
   struct Clear {
     void operator()(PGresult* r) const { PQclear(r); }
   };
   void execute();
+  std::vector<const char*> values() const;
+  void take(PGresult* result);
 
   Connection& connection_;
   std::string sql_;
@@ -88,6 +92,11 @@ class Connection {
   Statement prepare(std::string_view sql) { return Statement(*this, sql); }
   // Runs one or more statements without parameters (schema, transaction control).
   void exec(const std::string& sql);
+  // Sends the statements at once and waits for all their answers: one round trip. The database
+  // runs them in order, each seeing what the ones before it did, and each Statement then holds
+  // its rows. The first failure is thrown once every answer is in; the statements after it
+  // were not run.
+  void run_together(const std::vector<Statement*>& statements);
   // Whether the connection is still usable and outside any transaction.
   bool reusable() const;
 
@@ -113,7 +122,8 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
-  void commit();
+  // Runs `last` (in the same round trip), then commits.
+  void commit(const std::vector<Statement*>& last = {});
 
  private:
   Connection& connection_;

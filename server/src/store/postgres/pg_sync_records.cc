@@ -69,16 +69,18 @@ class PgRecordTx final : public RecordTx {
         tx_(*lease_, writing ? Isolation::read_committed : Isolation::repeatable_read_only),
         company_(std::move(company_id)),
         writing_(writing),
-        buffer_(*lease_, company_, read_state()) {
-    committed_seq_ = buffer_.last_seq();
+        buffer_(*lease_, company_) {
+    if (!writing) read_snapshot_state();
   }
 
   std::optional<SyncRecord> get(const std::string& entity, const std::string& uuid) override {
+    ready();
     return buffer_.get(entity, uuid);
   }
 
   std::vector<SyncRecord> find(const std::string& entity, RefField field,
                                const std::string& value) override {
+    ready();
     buffer_.flush();
     auto q =
         lease_->prepare(select_records("company_id = $1 AND " + std::string(ref_column(field)) +
@@ -87,6 +89,7 @@ class PgRecordTx final : public RecordTx {
   }
 
   std::vector<SyncRecord> unsigned_events(const std::string& worksheet_id) override {
+    ready();
     buffer_.flush();
     // The terms match the partial index's own, so the planner can use it.
     auto q = lease_->prepare(
@@ -97,18 +100,21 @@ class PgRecordTx final : public RecordTx {
 
   SyncRecord put(const std::string& entity, const std::string& uuid, const nlohmann::json& data,
                  const std::string& by) override {
+    ready();
     must_write();
     return buffer_.write(entity, uuid, &data, by);
   }
 
   SyncRecord erase(const std::string& entity, const std::string& uuid,
                    const std::string& by) override {
+    ready();
     must_write();
     return buffer_.write(entity, uuid, nullptr, by);
   }
 
   bool any_with(const std::string& entity, const std::string& field,
                 const std::string& value) override {
+    ready();
     buffer_.flush();
     // Only a text field can equal the text, as on SQLite.
     auto q = lease_->prepare(
@@ -120,6 +126,7 @@ class PgRecordTx final : public RecordTx {
   // The ledger writes straight to the database, so the savepoints of open checkpoints must be
   // set before it is used.
   LedgerTx& ledger() override {
+    ready();
     buffer_.flush();
     if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
     return *ledger_;
@@ -135,37 +142,55 @@ class PgRecordTx final : public RecordTx {
 
   void read_ahead(const std::vector<std::string>& op_ids,
                   const std::vector<RecordKey>& keys) override {
-    buffer_.read_ahead(op_ids, keys);
+    if (writing_ && !locked_)
+      lock(op_ids, keys);
+    else
+      buffer_.read_ahead(op_ids, keys);
   }
 
   std::optional<nlohmann::json> op_answer(const std::string& op_id) override {
+    ready();
     return buffer_.op_answer(op_id);
   }
 
   void keep_op_answer(const std::string& op_id, const nlohmann::json& answer) override {
+    ready();
     must_write();
     buffer_.keep_op_answer(op_id, answer);
   }
 
-  void checkpoint() override { buffer_.checkpoint(); }
+  void checkpoint() override {
+    ready();
+    buffer_.checkpoint();
+  }
   void undo() override { buffer_.undo(); }
   void keep() override { buffer_.keep(); }
 
+  // The last writes, the counter and the commit go in one round trip.
   void commit() override {
     must_write();
-    buffer_.finish();
+    ready();
+    auto closing = buffer_.finish();
+    std::vector<Statement*> last;
+    for (auto& q : closing) last.push_back(&q);
+    auto counter = lease_->prepare("UPDATE sync_state SET last_seq = $2 WHERE company_id = $1");
     if (buffer_.last_seq() != committed_seq_)
-      lease_->prepare("UPDATE sync_state SET last_seq = $2 WHERE company_id = $1")
-          .bind_all(company_, buffer_.last_seq())
-          .run();
-    tx_.commit();
+      last.push_back(&counter.bind_all(company_, buffer_.last_seq()));
+    tx_.commit(last);
   }
 
-  std::int64_t epoch() override { return epoch_; }
-  std::int64_t last_seq() override { return buffer_.last_seq(); }
+  std::int64_t epoch() override {
+    ready();
+    return epoch_;
+  }
+  std::int64_t last_seq() override {
+    ready();
+    return buffer_.last_seq();
+  }
 
   PullPage changes(std::int64_t since, std::int64_t limit,
                    const std::vector<std::string>& entities) override {
+    ready();
     auto q = lease_->prepare(
         select_records("company_id = $1 AND seq > $2 AND " + std::string(kHeldBefore) +
                        " AND entity IN (SELECT json_array_elements_text($3::json))"
@@ -175,6 +200,7 @@ class PgRecordTx final : public RecordTx {
   }
 
   PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
+    ready();
     const std::string cols = "SELECT " + std::string(kColumns) +
                              " FROM sync_records WHERE company_id = $1 AND seq > $2 AND " +
                              std::string(kHeldBefore) + " AND ";
@@ -212,32 +238,51 @@ class PgRecordTx final : public RecordTx {
     return out;
   }
 
-  // The company's latest seq and its epoch: for writing, under the company's lock, which is
-  // taken here and held to the end; for reading, as the snapshot (taken now) holds them.
-  std::int64_t read_state() {
-    const std::string sql =
-        std::string("SELECT last_seq, epoch FROM sync_state WHERE company_id = $1") +
-        (writing_ ? " FOR UPDATE" : "");
+  // A write transaction takes the company's lock with its first statement, together with the
+  // reads a push asks for ahead: they run in one round trip, the reads once the lock is held.
+  void ready() {
+    if (writing_ && !locked_) lock({}, {});
+  }
+
+  void lock(const std::vector<std::string>& op_ids, const std::vector<RecordKey>& keys) {
     for (;;) {
-      auto q = lease_->prepare(sql);
-      if (q.bind_all(company_).step()) {
-        epoch_ = q.integer(1);
-        return q.integer(0);
+      auto state = lease_->prepare(
+          "SELECT last_seq, epoch FROM sync_state WHERE company_id = $1 FOR UPDATE");
+      state.bind_all(company_);
+      buffer_.read_ahead(op_ids, keys, {&state});
+      if (state.step()) {
+        start(state);
+        committed_seq_ = buffer_.last_seq();
+        locked_ = true;
+        return;
       }
-      if (!writing_) return 0;
-      // The company's first write: its row, then the lock on it.
+      // The company's first write: its row, then the lock on it. What was read beside the
+      // missing lock is read again under it.
+      buffer_.forget();
       lease_->prepare("INSERT INTO sync_state (company_id) VALUES ($1) ON CONFLICT DO NOTHING")
           .bind_all(company_)
           .run();
     }
   }
 
+  // A read-only view: the latest seq and the epoch as its snapshot (taken now) holds them.
+  void read_snapshot_state() {
+    auto q = lease_->prepare("SELECT last_seq, epoch FROM sync_state WHERE company_id = $1");
+    if (q.bind_all(company_).step()) start(q);
+  }
+
+  void start(const Statement& state) {
+    buffer_.start_after(state.integer(0));
+    epoch_ = state.integer(1);
+  }
+
   ConnectionPool::Lease lease_;
   Transaction tx_;
   std::string company_;
   bool writing_;
-  std::int64_t epoch_ = 1;
   RecordBuffer buffer_;
+  bool locked_ = false;
+  std::int64_t epoch_ = 1;
   std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken
   std::unique_ptr<LedgerTx> ledger_;
 };

@@ -19,6 +19,10 @@ constexpr std::string_view kFetch =
     " FROM json_to_recordset($2::json) AS k(e text, u text)"
     " JOIN sync_records r ON r.company_id = $1 AND r.entity = k.e AND r.uuid = k.u";
 
+constexpr std::string_view kAnswers =
+    "SELECT op_id, answer FROM sync_ops WHERE company_id = $1"
+    " AND op_id IN (SELECT json_array_elements_text($2::json))";
+
 // The version, refs and first_seq of each row are worked out here from the stored row, which
 // this transaction read under the company's lock.
 constexpr std::string_view kStore =
@@ -44,55 +48,62 @@ json optional_text(const std::optional<std::string>& v) {
 const RecordBuffer::Known& RecordBuffer::known(const Key& key) {
   auto it = known_.find(key);
   if (it == known_.end()) {
-    fetch({key});
+    read({}, {key}, {});
     it = known_.find(key);
   }
   return it->second;
 }
 
-void RecordBuffer::fetch(const std::vector<Key>& keys) {
-  json list = json::array();
+void RecordBuffer::read(const std::vector<std::string>& op_ids, const std::vector<Key>& keys,
+                        const std::vector<Statement*>& before) {
+  json wanted_keys = json::array();
   for (const auto& [entity, uuid] : keys)
-    if (!known_.contains({entity, uuid})) list.push_back({{"e", entity}, {"u", uuid}});
-  if (list.empty()) return;
-  auto q = db_.prepare(kFetch);
-  q.bind_all(company_, list.dump());
-  for (const auto& k : list)
+    if (!known_.contains({entity, uuid})) wanted_keys.push_back({{"e", entity}, {"u", uuid}});
+  json wanted_ids = json::array();
+  for (const auto& id : op_ids)
+    if (!stored_answers_.contains(id)) wanted_ids.push_back(id);
+
+  auto statements = before;
+  Statement records(db_, kFetch);
+  Statement answers(db_, kAnswers);
+  if (!wanted_keys.empty()) statements.push_back(&records.bind_all(company_, wanted_keys.dump()));
+  if (!wanted_ids.empty()) statements.push_back(&answers.bind_all(company_, wanted_ids.dump()));
+  if (statements.empty()) return;
+  db_.run_together(statements);
+
+  for (const auto& k : wanted_keys)
     known_[{k["e"].get<std::string>(), k["u"].get<std::string>()}] = std::nullopt;
-  while (q.step()) {
+  while (!wanted_keys.empty() && records.step()) {
     Row row;
     auto& r = row.record;
-    r.entity = q.text(0);
-    r.uuid = q.text(1);
-    r.version = q.integer(2);
-    r.seq = q.integer(3);
-    r.data = q.is_null(4) ? json() : json::parse(q.text(4));
-    r.deleted = q.flag(5);
-    r.updated_by = q.text(6);
-    r.updated_at = q.text(7);
+    r.entity = records.text(0);
+    r.uuid = records.text(1);
+    r.version = records.integer(2);
+    r.seq = records.integer(3);
+    r.data = records.is_null(4) ? json() : json::parse(records.text(4));
+    r.deleted = records.flag(5);
+    r.updated_by = records.text(6);
+    r.updated_at = records.text(7);
     for (int i = 0; i < 4; ++i)
-      if (!q.is_null(8 + i)) row.refs[i] = q.text(8 + i);
-    row.first_seq = q.integer(12);
+      if (!records.is_null(8 + i)) row.refs[i] = records.text(8 + i);
+    row.first_seq = records.integer(12);
     known_[{r.entity, r.uuid}] = std::move(row);
   }
+  for (const auto& id : wanted_ids) stored_answers_[id.get<std::string>()] = std::nullopt;
+  while (!wanted_ids.empty() && answers.step()) stored_answers_[answers.text(0)] = answers.text(1);
 }
 
 void RecordBuffer::read_ahead(const std::vector<std::string>& op_ids,
-                              const std::vector<RecordKey>& keys) {
+                              const std::vector<RecordKey>& keys,
+                              const std::vector<Statement*>& before) {
   std::vector<Key> wanted;
   for (const auto& k : keys) wanted.emplace_back(k.entity, k.uuid);
-  fetch(wanted);
+  read(op_ids, wanted, before);
+}
 
-  json ids = json::array();
-  for (const auto& id : op_ids)
-    if (!stored_answers_.contains(id)) ids.push_back(id);
-  if (ids.empty()) return;
-  auto q = db_.prepare(
-      "SELECT op_id, answer FROM sync_ops WHERE company_id = $1"
-      " AND op_id IN (SELECT json_array_elements_text($2::json))");
-  q.bind_all(company_, ids.dump());
-  for (const auto& id : ids) stored_answers_[id.get<std::string>()] = std::nullopt;
-  while (q.step()) stored_answers_[q.text(0)] = q.text(1);
+void RecordBuffer::forget() {
+  known_.clear();
+  stored_answers_.clear();
 }
 
 std::optional<SyncRecord> RecordBuffer::get(const std::string& entity, const std::string& uuid) {
@@ -129,7 +140,7 @@ SyncRecord RecordBuffer::write(const std::string& entity, const std::string& uui
 std::optional<json> RecordBuffer::op_answer(const std::string& op_id) {
   if (const auto it = new_answer_at_.find(op_id); it != new_answer_at_.end())
     return json::parse(new_answers_[it->second].second);
-  if (!stored_answers_.contains(op_id)) read_ahead({op_id}, {});
+  if (!stored_answers_.contains(op_id)) read({op_id}, {}, {});
   const auto& stored = stored_answers_[op_id];
   if (!stored) return std::nullopt;
   return json::parse(*stored);
@@ -165,6 +176,11 @@ void RecordBuffer::keep() {
 }
 
 void RecordBuffer::flush() {
+  flush_marks();
+  send_writes(writes_.size());
+}
+
+void RecordBuffer::flush_marks() {
   // A savepoint goes where its checkpoint was taken: after the writes before it, before those
   // after it.
   for (auto& mark : marks_) {
@@ -173,11 +189,14 @@ void RecordBuffer::flush() {
     db_.exec("SAVEPOINT sync_op");
     mark.savepoint = true;
   }
-  send_writes(writes_.size());
 }
 
 void RecordBuffer::send_writes(std::size_t end) {
   if (sent_ >= end) return;
+  writes_statement(end).run();
+}
+
+Statement RecordBuffer::writes_statement(std::size_t end) {
   // One row per record, as its last write left it.
   std::map<Key, const Row*> last;
   for (auto i = sent_; i < end; ++i) last[writes_[i].key] = &writes_[i].after;
@@ -199,22 +218,28 @@ void RecordBuffer::send_writes(std::size_t end) {
     if (!r.deleted) out["data"] = r.data;
     rows.push_back(std::move(out));
   }
-  db_.prepare(kStore).bind_all(company_, rows.dump()).run();
   sent_ = end;
+  Statement q(db_, kStore);
+  q.bind_all(company_, rows.dump());
+  return q;
 }
 
-void RecordBuffer::finish() {
-  flush();
-  if (new_answers_.empty()) return;
-  json answers = json::object();
-  for (const auto& [id, answer] : new_answers_) answers[id] = answer;
-  db_.prepare(
-         "INSERT INTO sync_ops (company_id, op_id, answer, at)"
-         " SELECT $1, key, value, $3 FROM json_each_text($2::json)")
-      .bind_all(company_, answers.dump(), util::now_seconds())
-      .run();
-  new_answers_.clear();
-  new_answer_at_.clear();
+std::vector<Statement> RecordBuffer::finish() {
+  flush_marks();
+  std::vector<Statement> out;
+  if (sent_ < writes_.size()) out.push_back(writes_statement(writes_.size()));
+  if (!new_answers_.empty()) {
+    json answers = json::object();
+    for (const auto& [id, answer] : new_answers_) answers[id] = answer;
+    Statement q(db_,
+                "INSERT INTO sync_ops (company_id, op_id, answer, at)"
+                " SELECT $1, key, value, $3 FROM json_each_text($2::json)");
+    q.bind_all(company_, answers.dump(), util::now_seconds());
+    out.push_back(std::move(q));
+    new_answers_.clear();
+    new_answer_at_.clear();
+  }
+  return out;
 }
 
 }  // namespace rezevo::store::postgres

@@ -31,11 +31,17 @@ namespace rezevo::store::postgres {
 
 class RecordBuffer {
  public:
-  // `last_seq` is the company's latest seq, as read under its lock.
-  RecordBuffer(Connection& db, std::string company_id, std::int64_t last_seq)
-      : db_(db), company_(std::move(company_id)), seq_(last_seq) {}
+  RecordBuffer(Connection& db, std::string company_id) : db_(db), company_(std::move(company_id)) {}
 
-  void read_ahead(const std::vector<std::string>& op_ids, const std::vector<RecordKey>& keys);
+  // The company's latest seq, as read under its lock or in the snapshot.
+  void start_after(std::int64_t last_seq) { seq_ = last_seq; }
+
+  // Reads the answers and records not yet known in one round trip, which also runs `before`
+  // first.
+  void read_ahead(const std::vector<std::string>& op_ids, const std::vector<RecordKey>& keys,
+                  const std::vector<Statement*>& before = {});
+  // Drops what was read; only before the first write.
+  void forget();
 
   std::optional<SyncRecord> get(const std::string& entity, const std::string& uuid);
   // Stores the record's fields (a tombstone when `data` is null) with a new version and the
@@ -52,8 +58,9 @@ class RecordBuffer {
 
   // Sends the writes held so far, setting the savepoints of open checkpoints on the way.
   void flush();
-  // Sends everything held: the writes, then the answers.
-  void finish();
+  // The statements that send everything still held: the writes, then the answers. The caller
+  // runs them, so that they can share a round trip with the commit.
+  std::vector<Statement> finish();
 
   // The company's latest seq, this transaction's writes included.
   std::int64_t last_seq() const { return seq_; }
@@ -80,12 +87,15 @@ class RecordBuffer {
   };
 
   const Known& known(const Key& key);
-  void fetch(const std::vector<Key>& keys);
+  void read(const std::vector<std::string>& op_ids, const std::vector<Key>& keys,
+            const std::vector<Statement*>& before);
+  void flush_marks();
   void send_writes(std::size_t end);
+  Statement writes_statement(std::size_t end);
 
   Connection& db_;
   std::string company_;
-  std::int64_t seq_;
+  std::int64_t seq_ = 0;
   std::map<Key, Known> known_;  // as this transaction sees them, its own writes included
   std::vector<Write> writes_;   // in order; the first `sent_` are in the database
   std::size_t sent_ = 0;
