@@ -5,6 +5,8 @@
 // quiet company pushes one change at a time. Reported: pushes per second, pull latency p50/p99,
 // the quiet company's push latency, and the end check: every accepted change counted exactly
 // once in the server's versions, and every device's copy equal to the server's.
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -70,8 +72,34 @@ struct Result {
   double ops_per_s = 0;
   Latencies pull;
   Latencies quiet;
+  double busy = 0;  // the machine's processors, share of time busy during the flood
+  // Processor time the whole machine spent per push (devices, servers and database together).
+  double cpu_ms_per_push() const {
+    return pushes_per_s > 0
+               ? busy * static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN)) * 1000 / pushes_per_s
+               : 0;
+  }
   std::vector<std::string> faults;   // of the end check
   std::map<int, int> failed_pushes;  // status (0: no answer) -> pushes sent again
+};
+
+// The machine's processor time so far, busy and in all, from /proc/stat (in clock ticks).
+struct CpuTime {
+  double busy = 0;
+  double all = 0;
+  static CpuTime now() {
+    CpuTime t;
+    if (std::FILE* f = std::fopen("/proc/stat", "r")) {
+      double v[8] = {};
+      if (std::fscanf(f, "cpu %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                      &v[5], &v[6], &v[7]) == 8) {
+        for (double x : v) t.all += x;
+        t.busy = t.all - v[3] - v[4];  // idle and waiting for input/output
+      }
+      std::fclose(f);
+    }
+    return t;
+  }
 };
 
 std::string uuid(int a, int b) {
@@ -176,6 +204,7 @@ Result run(const Setup& setup, const Companies& companies) {
   std::vector<std::thread> devices;
   const auto until = Clock::now() + kFlood;
   const auto flood_started = Clock::now();
+  const auto cpu_started = CpuTime::now();
   for (int d = 0; d < kDevices; ++d)
     devices.emplace_back([&, d] {
       Api api(port_of(d));
@@ -260,6 +289,9 @@ Result run(const Setup& setup, const Companies& companies) {
   for (auto& t : devices) t.join();
   quiet.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - flood_started).count();
+  const auto cpu = CpuTime::now();
+  if (cpu.all > cpu_started.all)
+    result.busy = (cpu.busy - cpu_started.busy) / (cpu.all - cpu_started.all);
   result.pushes_per_s = static_cast<double>(pushes) / seconds;
   result.ops_per_s = static_cast<double>(ops) / seconds;
 
@@ -317,10 +349,9 @@ Result run(const Setup& setup, const Companies& companies) {
 int main() {
   // A connection the server has closed must fail the request, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<Setup> setups;
-  if (!std::getenv("HACK_PG_ONLY")) setups.push_back({"SQLite, 1 process", std::nullopt, 1});
+  std::vector<Setup> setups{{"SQLite, 1 process", std::nullopt, 1}};
   if (const char* pg = std::getenv("REZEVO_BENCH_POSTGRES"); pg && *pg) {
-    if (!std::getenv("HACK_TWO_ONLY")) setups.push_back({"PostgreSQL, 1 process", std::string(pg), 1});
+    setups.push_back({"PostgreSQL, 1 process", std::string(pg), 1});
     setups.push_back({"PostgreSQL, 2 processes", std::string(pg), 2});
   } else {
     std::printf("REZEVO_BENCH_POSTGRES is not set: PostgreSQL is left out\n");
@@ -341,10 +372,11 @@ int main() {
     auto& r = results.back();
     std::printf(
         "%-24s %6lld records  %7.1f pushes/s (%7.0f changes/s)  pull p50 %7.1f ms p99 %7.1f ms"
-        "  quiet push p50 %7.1f ms p99 %7.1f ms  end check: %s\n",
+        "  quiet push p50 %7.1f ms p99 %7.1f ms  processors busy %3.0f%% (%.1f ms a push)"
+        "  end check: %s\n",
         s.name.c_str(), static_cast<long long>(r.records), r.pushes_per_s, r.ops_per_s,
-        r.pull.at(0.5), r.pull.at(0.99), r.quiet.at(0.5), r.quiet.at(0.99),
-        r.faults.empty() ? "ok" : "FAILED");
+        r.pull.at(0.5), r.pull.at(0.99), r.quiet.at(0.5), r.quiet.at(0.99), r.busy * 100,
+        r.cpu_ms_per_push(), r.faults.empty() ? "ok" : "FAILED");
     for (const auto& [status, count] : r.failed_pushes)
       std::printf("  %d pushes answered %d, sent again\n", count, status);
     for (std::size_t i = 0; i < r.faults.size() && i < 10; ++i)
@@ -357,6 +389,11 @@ int main() {
                 results[1].pushes_per_s / results[0].pushes_per_s);
     std::printf("pushes/s, PostgreSQL 2 processes / SQLite 1 process: %.2fx (target 1.5x)\n",
                 results[2].pushes_per_s / results[0].pushes_per_s);
+    // On a machine whose processors are all busy, pushes/s is bounded by the processor time a
+    // push costs, whatever the number of server processes.
+    std::printf("processor time a push, PostgreSQL 1 process / SQLite: %.2fx, 2 processes: %.2fx\n",
+                results[1].cpu_ms_per_push() / results[0].cpu_ms_per_push(),
+                results[2].cpu_ms_per_push() / results[0].cpu_ms_per_push());
   }
   return all_ok ? 0 : 1;
 }

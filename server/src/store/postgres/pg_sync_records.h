@@ -6,7 +6,9 @@
 // sequence numbers from that row: one company's writers therefore commit one after the other in
 // sequence order, so a pull's snapshot always holds a gap-free prefix of the sequence and never
 // skips a change that commits later with a lower number. The same lock makes "has this op_id
-// been answered?" and the answer's insert one step. Other companies are not held up.
+// been answered?" and the answer's insert one step. Other companies are not held up. The lock
+// goes out in one round trip with a push's reads, and the writes with the commit (see
+// record_buffer.h), so one company's writers wait for little more than two round trips each.
 #pragma once
 
 #include "store/postgres/connection.h"
