@@ -185,7 +185,8 @@ void read_ahead(store::RecordTx& tx, const json& ops) {
       const EntityDef* entity = find_entity(shape.entity);
       for (const auto& [name, value] : shape.patch->items()) {
         const FieldDef* f = entity->field(name);
-        if (f && f->kind == FieldKind::kRef && value.is_string())
+        if (f && f->kind == FieldKind::kRef && value.is_string() &&
+            is_record_id(value.get<std::string>()))
           keys.push_back({std::string(f->target), value.get<std::string>()});
       }
     } catch (const json::exception&) {

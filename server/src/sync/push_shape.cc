@@ -7,7 +7,9 @@ namespace rezevo::sync {
 
 std::optional<std::string> op_id_of(const nlohmann::json& op) {
   const auto id = text_field(op, "op_id");
-  if (!id || id->empty() || id->size() > 100) return std::nullopt;
+  // No store's text can hold a NUL character.
+  if (!id || id->empty() || id->size() > 100 || id->find('\0') != std::string::npos)
+    return std::nullopt;
   return id;
 }
 

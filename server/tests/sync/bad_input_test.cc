@@ -48,6 +48,16 @@ TEST_F(BadInput, AMalformedChangeIsRefusedAloneAndTheOthersApply) {
       {"op_id as an object",
        {{"op_id", {{"a", 1}}}, {"entity", "customer"}, {"uuid", "c9"}, {"op", "upsert"}},
        "op_id must be text of 1 to 100 characters"},
+      // A database's text cannot hold a NUL character.
+      {"op_id with a NUL character",
+       {{"op_id", std::string("x5\0", 3)},
+        {"entity", "customer"},
+        {"uuid", "c9"},
+        {"op", "upsert"}},
+       "op_id must be text of 1 to 100 characters"},
+      {"a reference with a NUL character",
+       upsert("job", "j9", {{"customer", std::string("c1\0", 3)}, {"price_pence", 100}}),
+       "customer must be the id of a customer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,6 +72,11 @@ TEST_F(BadInput, AMalformedChangeIsRefusedAloneAndTheOthersApply) {
   EXPECT_TRUE(records.contains("customer|c1"));
   EXPECT_TRUE(records.contains("customer|c2"));
   EXPECT_FALSE(records.contains("customer|c9"));
+
+  // Inside a record's fields a NUL character is kept as written.
+  const std::string name("Ann\0Lee", 7);
+  EXPECT_EQ(push1(admin_, upsert("customer", "c3", {{"name", name}}))["status"], "ok");
+  EXPECT_EQ(copy(admin_)["customer|c3"]["name"], name);
 }
 
 TEST_F(BadInput, DeepNestingIsRefusedBeforeItIsReadEvenFromStaff) {

@@ -24,14 +24,15 @@ constexpr std::string_view kAnswers =
     " AND op_id IN (SELECT json_array_elements_text($2::json))";
 
 // The version, refs and first_seq of each row are worked out here from the stored row, which
-// this transaction read under the company's lock.
+// this transaction read under the company's lock. A record's fields travel as the text of their
+// JSON, which the database would refuse to unpack if it escaped a NUL character.
 constexpr std::string_view kStore =
     "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted, updated_by,"
     " updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
-    " SELECT $1, r.entity, r.uuid, r.version, r.seq, r.data, r.deleted, r.updated_by,"
+    " SELECT $1, r.entity, r.uuid, r.version, r.seq, r.data::json, r.deleted, r.updated_by,"
     " r.updated_at, r.customer_ref, r.job_ref, r.worksheet_ref, r.user_ref, r.first_seq"
     " FROM json_to_recordset($2::json) AS r(entity text, uuid text, version bigint, seq bigint,"
-    " data json, deleted boolean, updated_by text, updated_at text, customer_ref text,"
+    " data text, deleted boolean, updated_by text, updated_at text, customer_ref text,"
     " job_ref text, worksheet_ref text, user_ref text, first_seq bigint)"
     " ON CONFLICT (company_id, entity, uuid) DO UPDATE SET version = excluded.version,"
     " seq = excluded.seq, data = excluded.data, deleted = excluded.deleted,"
@@ -215,7 +216,7 @@ Statement RecordBuffer::writes_statement(std::size_t end) {
                 {"job_ref", optional_text(row->refs[1])},
                 {"worksheet_ref", optional_text(row->refs[2])},
                 {"user_ref", optional_text(row->refs[3])}};
-    if (!r.deleted) out["data"] = r.data;
+    if (!r.deleted) out["data"] = r.data.dump();
     rows.push_back(std::move(out));
   }
   sent_ = end;
