@@ -256,12 +256,14 @@ void BM_PullHttp(benchmark::State& state) {
 }
 
 // The store is the argument: 0 SQLite, 1 PostgreSQL.
-BENCHMARK(BM_Pull)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PullCompressed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PullHttp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+// Records per second by the clock, not by this process's processor time: on PostgreSQL, and
+// over HTTP, much of the work is done in another process.
+BENCHMARK(BM_Pull)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PullCompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PullHttp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, keeping each benchmark's records per second for the ratios.
 class RateReporter : public benchmark::ConsoleReporter {
@@ -285,8 +287,14 @@ int main(int argc, char** argv) {
   if (postgres_server()) {
     std::printf("generated company on PostgreSQL: %lld records\n",
                 static_cast<long long>(pg_company().records));
-    benchmark::RegisterBenchmark("BM_Pull", BM_Pull)->Arg(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Push", BM_Push)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Pull", BM_Pull)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Push", BM_Push)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
