@@ -62,16 +62,7 @@ void Statement::take(PGresult* result) {
 }
 
 void Statement::execute() {
-  const auto values = this->values();
-  PGconn* conn = connection_.conn_.get();
-  const int n = static_cast<int>(values.size());
-  const auto& name = connection_.prepared(sql_);
-  PGresult* raw =
-      name.empty()
-          ? PQexecParams(conn, sql_.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0)
-          : PQexecPrepared(conn, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-  take(raw);
-  check(conn, raw, "query");
+  connection_.run_together({this});
 }
 
 bool Statement::step() {
@@ -191,14 +182,10 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit(const std::vector<Statement*>& last) {
-  if (last.empty()) {
-    connection_.exec("COMMIT");
-  } else {
-    Statement commit(connection_, "COMMIT");
-    auto all = last;
-    all.push_back(&commit);
-    connection_.run_together(all);
-  }
+  Statement commit(connection_, "COMMIT");
+  auto all = last;
+  all.push_back(&commit);
+  connection_.run_together(all);
   done_ = true;
 }
 

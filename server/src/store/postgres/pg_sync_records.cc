@@ -2,6 +2,7 @@
 
 #include "store/postgres/pg_ledger.h"
 #include "store/postgres/record_buffer.h"
+#include "store/postgres/record_columns.h"
 #include "store/record_refs.h"
 
 namespace rezevo::store::postgres {
@@ -11,35 +12,6 @@ namespace {
 // version of it has a seq of at least first_seq, so a device whose cursor is below that never
 // received one. A device starting from nothing gets live records only.
 constexpr std::string_view kHeldBefore = "(NOT deleted OR first_seq <= $2)";
-
-constexpr std::string_view kColumns =
-    "entity, uuid, version, seq, data, deleted, updated_by, updated_at";
-
-// The columns of kColumns but the fields (column 4), which each kind of record keeps its way.
-template <typename Record>
-Record read_envelope(const Statement& q) {
-  Record r;
-  r.entity = q.text(0);
-  r.uuid = q.text(1);
-  r.version = q.integer(2);
-  r.seq = q.integer(3);
-  r.deleted = q.flag(5);
-  r.updated_by = q.text(6);
-  r.updated_at = q.text(7);
-  return r;
-}
-
-SyncRecord read_record(const Statement& q) {
-  auto r = read_envelope<SyncRecord>(q);
-  r.data = q.is_null(4) ? nlohmann::json() : nlohmann::json::parse(q.text(4));
-  return r;
-}
-
-PulledRecord read_pulled(const Statement& q) {
-  auto r = read_envelope<PulledRecord>(q);
-  r.data_json = q.is_null(4) ? "null" : q.text(4);
-  return r;
-}
 
 PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
   PullPage page;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/postgres/record_columns.h"
 #include "store/record_refs.h"
 #include "util/clock.h"
 
@@ -12,12 +13,12 @@ using nlohmann::json;
 
 constexpr std::array<const char*, 4> kRefFields = {"customer", "job", "worksheet", "user"};
 
-// Lists of keys and rows travel as one JSON parameter, unpacked by the database.
-constexpr std::string_view kFetch =
-    "SELECT r.entity, r.uuid, r.version, r.seq, r.data, r.deleted, r.updated_by, r.updated_at,"
-    " r.customer_ref, r.job_ref, r.worksheet_ref, r.user_ref, r.first_seq"
-    " FROM json_to_recordset($2::json) AS k(e text, u text)"
-    " JOIN sync_records r ON r.company_id = $1 AND r.entity = k.e AND r.uuid = k.u";
+// Lists of keys and rows travel as one JSON parameter, unpacked by the database. A record is
+// read by kColumns, then its refs and first_seq.
+const std::string kFetch = "SELECT " + std::string(kColumns) +
+                           ", customer_ref, job_ref, worksheet_ref, user_ref, first_seq"
+                           " FROM json_to_recordset($2::json) AS k(e text, u text)"
+                           " JOIN sync_records ON company_id = $1 AND entity = k.e AND uuid = k.u";
 
 constexpr std::string_view kAnswers =
     "SELECT op_id, answer FROM sync_ops WHERE company_id = $1"
@@ -76,19 +77,12 @@ void RecordBuffer::read(const std::vector<std::string>& op_ids, const std::vecto
     known_[{k["e"].get<std::string>(), k["u"].get<std::string>()}] = std::nullopt;
   while (!wanted_keys.empty() && records.step()) {
     Row row;
-    auto& r = row.record;
-    r.entity = records.text(0);
-    r.uuid = records.text(1);
-    r.version = records.integer(2);
-    r.seq = records.integer(3);
-    r.data = records.is_null(4) ? json() : json::parse(records.text(4));
-    r.deleted = records.flag(5);
-    r.updated_by = records.text(6);
-    r.updated_at = records.text(7);
+    row.record = read_record(records);
     for (int i = 0; i < 4; ++i)
       if (!records.is_null(8 + i)) row.refs[i] = records.text(8 + i);
     row.first_seq = records.integer(12);
-    known_[{r.entity, r.uuid}] = std::move(row);
+    Key key{row.record.entity, row.record.uuid};
+    known_[std::move(key)] = std::move(row);
   }
   for (const auto& id : wanted_ids) stored_answers_[id.get<std::string>()] = std::nullopt;
   while (!wanted_ids.empty() && answers.step()) stored_answers_[answers.text(0)] = answers.text(1);
