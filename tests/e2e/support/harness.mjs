@@ -134,6 +134,7 @@ export async function mailedLink(mailDir, to, param) {
   return until(`an e-mail to ${to} with a ${param} link`, () => {
     if (!existsSync(mailDir)) return null;
     for (const f of readdirSync(mailDir).sort()) {
+      if (f.startsWith('.')) continue; // still being written: the server renames it when done
       const text = decodeBody(readFileSync(join(mailDir, f), 'utf8'));
       if (!text.toLowerCase().includes(to.toLowerCase())) continue;
       const m = text.match(new RegExp(`https?://[^\\s"<>]*[?&]${param}=[A-Za-z0-9_\\-.%]+`));

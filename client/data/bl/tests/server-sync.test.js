@@ -75,6 +75,7 @@ async function skipReason() {
 function mailedToken(mailDir, email) {
   if (!existsSync(mailDir)) return null;
   for (const f of readdirSync(mailDir)) {
+    if (f.startsWith('.')) continue; // still being written: the server renames it when done
     const text = readFileSync(join(mailDir, f), 'utf8').replace(/=\r?\n/g, '').replace(/=3D/g, '=');
     if (!text.includes(email)) continue;
     const m = /[?&]verify=([A-Za-z0-9_\-.%]+)/.exec(text);
