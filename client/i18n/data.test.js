@@ -5,9 +5,10 @@ import { LANG_TABLES, SERVER_MESSAGES, STATIC_WORDS } from './data.js';
 const holes = (s) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort().join(',');
 
 test('the fixed lists and tables keep their shape', () => {
-  // 84 sentences, plus the sign-up limit's.
-  assert.equal(SERVER_MESSAGES.length, 85);
-  assert.equal(SERVER_MESSAGES.filter((s) => s.includes('{')).length, 6);
+  // 84 sentences, the sign-up limit's, and every other refusal the server can send
+  // (server-messages.test.js reads them from its sources).
+  assert.equal(SERVER_MESSAGES.length, 144);
+  assert.equal(SERVER_MESSAGES.filter((s) => s.includes('{')).length, 26);
   assert.equal(Object.keys(LANG_TABLES['en-US']).length, 14);
   assert.equal(STATIC_WORDS.length, 3);
   for (const [lang, table] of Object.entries(LANG_TABLES)) {
