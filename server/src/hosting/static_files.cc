@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "http/compression.h"
 #include "app/messages.h"
+#include "http/compression.h"
 #include "http/errors.h"
 #include "http/router.h"
 

@@ -84,10 +84,8 @@ void register_routes(http::Router& router, app::Services& services) {
     http::JsonBody body(req.raw);
     const auto active = body.optional_flag("active");
     const auto role = body.optional_text("role");
-    if (!body.has("active") && !body.has("role"))
-      body.reject("active", msg::kActiveOrRole);
-    if (body.has("active") && body.has("role"))
-      body.reject("role", msg::kNotBoth);
+    if (!body.has("active") && !body.has("role")) body.reject("active", msg::kActiveOrRole);
+    if (body.has("active") && body.has("role")) body.reject("role", msg::kNotBoth);
     body.finish();
 
     const auto& id = req.param("id");

@@ -149,13 +149,13 @@ std::string describe_choices(std::span<const std::string_view> choices) {
 }
 
 std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& v) {
-  const auto fault = [&](const char* sentence,
-                         std::initializer_list<std::pair<std::string_view, std::string_view>>
-                             more = {}) {
-    // The field's name is the server's own, so filling it first cannot make a new hole.
-    return std::optional<std::string>(
-        util::fill_holes(util::fill_holes(sentence, {{"field", f.name}}), more));
-  };
+  const auto fault =
+      [&](const char* sentence,
+          std::initializer_list<std::pair<std::string_view, std::string_view>> more = {}) {
+        // The field's name is the server's own, so filling it first cannot make a new hole.
+        return std::optional<std::string>(
+            util::fill_holes(util::fill_holes(sentence, {{"field", f.name}}), more));
+      };
   switch (f.kind) {
     case K::kText:
       if (!v.is_string() || util::char_count(v.get_ref<const std::string&>()) > f.max_length)

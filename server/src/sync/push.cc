@@ -86,8 +86,7 @@ class PushContext {
     if (!before) return {std::nullopt, stored ? stored->version : 0};
     if (auto r = check_staff(entity, uuid, true, before, nullptr)) return refused(*r);
     const EntityDef* def = find_entity(entity);
-    if (!def->device_written)
-      return refused(Refusal::forbidden(kept_by_server(entity)));
+    if (!def->device_written) return refused(Refusal::forbidden(kept_by_server(entity)));
     if (entity == "event" && is_tick(*before) && has_field(*before, "signoff"))
       restore_due_date(tx_, *before, actor_.user_id);
     return {std::nullopt, tx_.erase(entity, uuid, actor_.user_id).version};
@@ -113,8 +112,7 @@ class PushContext {
       if (is_live(tx_.get(std::string(f->target), value.get<std::string>()))) continue;
       if (f->target == "worksheet") return Refusal::not_found(msg::kNoWorksheetInCompany);
       if (f->target == "payment_method") return Refusal::not_found(msg::kUnknownPaymentMethod);
-      return Refusal::not_found(
-          util::fill_holes(msg::kNoSuchRecord, {{"entity", f->target}}));
+      return Refusal::not_found(util::fill_holes(msg::kNoSuchRecord, {{"entity", f->target}}));
     }
     return std::nullopt;
   }

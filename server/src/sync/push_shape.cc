@@ -27,8 +27,8 @@ ChangeShape read_change(const nlohmann::json& op) {
   const auto uuid = text_field(op, "uuid");
   const auto kind = text_field(op, "op");
   if (!entity || !find_entity(*entity)) {
-    shape.fault = entity ? util::fill_holes(msg::kUnknownEntity, {{"entity", *entity}})
-                         : msg::kEntityNeeded;
+    shape.fault =
+        entity ? util::fill_holes(msg::kUnknownEntity, {{"entity", *entity}}) : msg::kEntityNeeded;
   } else if (!uuid || !is_record_id(*uuid)) {
     shape.fault = msg::kUuidRule;
   } else if (kind != "upsert" && kind != "delete") {

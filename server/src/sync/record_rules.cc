@@ -15,7 +15,8 @@ std::optional<Refusal> require(std::string_view entity, const nlohmann::json& da
                                std::initializer_list<std::string_view> fields) {
   for (const auto f : fields)
     if (!has_field(data, f))
-      return Refusal::invalid(util::fill_holes(msg::kRecordNeedsField, {{"entity", entity}, {"field", f}}));
+      return Refusal::invalid(
+          util::fill_holes(msg::kRecordNeedsField, {{"entity", entity}, {"field", f}}));
   return std::nullopt;
 }
 

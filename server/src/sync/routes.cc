@@ -89,8 +89,7 @@ void register_routes(http::Router& router, app::Services& services) {
                auth::require_admin(who);
                http::JsonBody body(req.raw);
                const json* ids = body.value("user_ids");
-               if (!ids || !ids->is_array())
-                 body.reject("user_ids", msg::kUserIdsRequired);
+               if (!ids || !ids->is_array()) body.reject("user_ids", msg::kUserIdsRequired);
                body.finish();
                const auto tx = records.write(who.company_id);
                set_holders(*tx, req.param("id"), *ids, who.user_id);
@@ -109,8 +108,8 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto who = auth::require_session(accounts, req);
     std::string date = req.raw.has_param("date") ? req.raw.get_param_value("date") : today_local();
     if (!parse_date(date))
-      throw http::HttpError(422, std::vector<http::FieldError>{
-                                     {{"query", "date"}, msg::kDateRule}});
+      throw http::HttpError(422,
+                            std::vector<http::FieldError>{{{"query", "date"}, msg::kDateRule}});
     const auto tx = records.read(who.company_id);
     http::write_json(res, worksheet_owed(*tx, req.param("id"), date, actor_of(who)));
   });

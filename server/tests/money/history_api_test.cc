@@ -307,15 +307,27 @@ TEST(History, CorrectedCarriedOverVisitMovesTheNextDueDateInTheSameRequest) {
     json moved_to;                  // the answer's next due; null when it stays
   };
   const Case cases[] = {
-      {"the latest visit moved later", "update", "led-visit", {{"date", "2025-02-05"}}, nullptr,
+      {"the latest visit moved later",
+       "update",
+       "led-visit",
+       {{"date", "2025-02-05"}},
+       nullptr,
        "2025-03-05"},
-      {"the latest visit moved before the one before", "update", "led-visit",
-       {{"date", "2025-01-01"}}, nullptr, "2025-02-03"},
+      {"the latest visit moved before the one before",
+       "update",
+       "led-visit",
+       {{"date", "2025-01-01"}},
+       nullptr,
+       "2025-02-03"},
       {"the latest visit deleted: follows the one before", "delete", "led-visit", json::object(),
        nullptr, "2025-02-03"},
       {"an older visit moved", "update", "led-old", {{"date", "2025-01-07"}}, nullptr, nullptr},
       {"a payment moved", "update", "led-pay", {{"date", "2025-02-10"}}, nullptr, nullptr},
-      {"a next due set by hand", "update", "led-visit", {{"date", "2025-02-05"}}, "2025-05-01",
+      {"a next due set by hand",
+       "update",
+       "led-visit",
+       {{"date", "2025-02-05"}},
+       "2025-05-01",
        nullptr},
   };
   for (const Case& c : cases) {
