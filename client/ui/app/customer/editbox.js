@@ -10,7 +10,7 @@ import { closePop, openPop, payPop, reshapePop, say } from '../payments/popbox.j
 import { capitalKind, failureText, finishChange } from './finish.js';
 
 const WIDTH = 280;
-const KIND = { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
+const KIND = /* i18n */ { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
 const kindName = (kind) => T(KIND[kind] ?? kind);
 const day = (d) => String(d ?? '').slice(0, 10);
 const signedAbs = (row) => `${row.kind === 'payment' ? '−' : ''}${gbp(Math.abs(row.amt || 0))}`;

@@ -9,7 +9,7 @@ import { UI } from '../state.js';
 import { closeHistoryEdit } from './editbox.js';
 import { renderJobHistoryBody } from './jobhist.js';
 
-const CAPITAL = { charge: 'Visit', payment: 'Payment', adjustment: 'Adjustment' };
+const CAPITAL = /* i18n */ { charge: 'Visit', payment: 'Payment', adjustment: 'Adjustment' };
 export const capitalKind = (kind) => T(CAPITAL[kind] ?? kind);
 
 export const failureText = (e, fallback) => (e?.offline ? T('No signal: try again when you have one.') : e?.message || fallback);

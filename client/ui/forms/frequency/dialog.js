@@ -5,7 +5,7 @@ import { esc } from '../../app/esc.js';
 import { choiceOf, fieldsOf, resultOf } from './choice.js';
 import { freqLabel } from './label.js';
 
-const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
+const DAY_NAMES = /* i18n */ ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
 const FOCUSABLE = 'input:not(:disabled), button:not(:disabled)';
 
 // The choice the open job form started with, and the one the dialog changes.

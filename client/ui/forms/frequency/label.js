@@ -1,6 +1,6 @@
 // The short text that names a job's frequency wherever a job is shown.
 
-const WEEK_NAMES = {
+const WEEK_NAMES = /* i18n */ {
   1: 'Weekly',
   2: 'Fortnightly',
   4: '4-weekly',
