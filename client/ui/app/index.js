@@ -2,26 +2,26 @@
 // toolbar and banners, dialogs, and the sign-in screens. It loads last and
 // starts the client.
 
-import { registerActions } from './actions.js';
-import { installErrorListeners, showAppError } from './apperror.js';
-import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
+import { registerActions } from './frame/actions.js';
+import { installErrorListeners, showAppError } from './frame/apperror.js';
+import { registerChange, registerSubmit, installDispatch } from './frame/dispatch.js';
 import * as display from './display/index.js';
-import { esc } from './esc.js';
-import { installKeys } from './keys.js';
+import { esc } from './frame/esc.js';
+import { installKeys } from './frame/keys.js';
 import { loadConfig } from './login/config.js';
 import { renderLogin } from './login/screen.js';
 import { doLogin, doMail } from './login/submit.js';
-import { closeModal, confirmBox, modal, onModalClose } from './modal.js';
-import { watchWidth } from './narrow.js';
-import { render } from './render.js';
-import { boot, start } from './start.js';
-import { UI, dataReady, isAdmin, me, workDate } from './state.js';
-import { banners, renderBanners } from './banners.js';
-import { syncStatus } from './syncstatus.js';
-import { renderShell } from './toolbar.js';
-import { toast, toastUndo } from './toast.js';
-import { UPD, checkUpdate, doUpdate, updBanner } from './update.js';
-import { registerView } from './views.js';
+import { closeModal, confirmBox, modal, onModalClose } from './frame/modal.js';
+import { watchWidth } from './frame/narrow.js';
+import { render } from './frame/render.js';
+import { boot, start } from './frame/start.js';
+import { UI, dataReady, isAdmin, me, workDate } from './frame/state.js';
+import { banners, renderBanners } from './frame/banners.js';
+import { syncStatus } from './frame/syncstatus.js';
+import { renderShell } from './frame/toolbar.js';
+import { toast, toastUndo } from './frame/toast.js';
+import { UPD, checkUpdate, doUpdate, updBanner } from './frame/update.js';
+import { registerView } from './frame/views.js';
 import * as schedule from './schedule/index.js';
 import * as payments from './payments/index.js';
 import * as debts from './debts/index.js';

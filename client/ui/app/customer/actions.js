@@ -1,6 +1,6 @@
 // The drawer's and the history's actions.
 
-import { confirmBox } from '../modal.js';
+import { confirmBox } from '../frame/modal.js';
 import { closeDrawer, openDrawer } from './drawer.js';
 import { openHistoryEdit } from './editbox.js';
 import { openJobHistory } from './jobhist.js';

@@ -3,10 +3,10 @@
 // delete it after a question that shows what it does to the balance. Both go
 // straight to the server.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo, describeBal, ukdate } from '../display/index.js';
-import { amountBox, penceOf } from '../payments/amount.js';
-import { closePop, openPop, payPop, reshapePop, say } from '../payments/popbox.js';
+import { amountBox, penceOf } from '../kit/amount.js';
+import { closePop, openPop, payPop, reshapePop, say } from '../kit/popbox.js';
 import { capitalKind, failureText, finishChange } from './finish.js';
 
 const WIDTH = 280;

@@ -1,7 +1,7 @@
 // The customer drawer and history editing: the drawer, the edit box with its
 // undo, the job History window, and the customer window's Maintain tab.
 
-import { registerActions } from '../actions.js';
+import { registerActions } from '../frame/actions.js';
 import { customerActions } from './actions.js';
 
 registerActions('admin', customerActions);

@@ -1,10 +1,10 @@
 // A job's History window: its carried-over entries (up to 2000) and every
 // event of the job, not-done ticks included, newest first.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { addressLine, custInfo } from '../display/index.js';
 import { serviceName } from '../payments/joblabel.js';
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 import { fit24 } from './fit24.js';
 import { historyHTML } from './list.js';
 import { byDateNewest, eventRow, ledgerRow } from './rows.js';

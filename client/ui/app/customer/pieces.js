@@ -1,7 +1,7 @@
 // The pieces the drawer and the customer window's Maintain tab are both made
 // of: the balance box, the contact lines, the history section and the jobs.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { balCell, owesClass, ukdate } from '../display/index.js';
 import { serviceName } from '../payments/joblabel.js';
 import { historyHTML } from './list.js';

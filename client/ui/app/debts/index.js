@@ -1,11 +1,11 @@
 // Debts and Search: registers the two sections, the Debts area choice and the
 // search box's typing with the page-wide dispatch.
 
-import { registerChange, registerInput } from '../dispatch.js';
-import { UI } from '../state.js';
-import { registerView } from '../views.js';
+import { registerChange, registerInput } from '../frame/dispatch.js';
+import { UI } from '../frame/state.js';
+import { registerView } from '../frame/views.js';
 import { renderDebts } from './debts.js';
-import { renderSearch, searchResults } from './search.js';
+import { renderSearch, searchResults } from '../search/search.js';
 
 function storeChoice(value) {
   try {
@@ -35,5 +35,5 @@ registerView('search', renderSearch);
 registerChange(debtChange);
 registerInput(searchInput);
 
-export { hayFor } from './haystack.js';
+export { hayFor } from '../search/haystack.js';
 export { renderDebts, renderSearch, searchResults };

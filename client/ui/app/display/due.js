@@ -1,8 +1,8 @@
 // How soon a date is due, by calendar week (Monday to Sunday), and the legend
 // of the five due colours.
 
-import { esc } from '../esc.js';
-import { isoDate } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { isoDate } from '../frame/state.js';
 
 export const DUE_CLASSES = ['over', 'today', 'week', 'next', 'later'];
 

@@ -9,4 +9,4 @@ export { addressLine, fmtDay, fmtDur, freqWeeks, fullAddr, ukdate } from './date
 export { gcIcon } from './gocardless.js';
 export { balCell, describeBal, money2, owedCell, owesClass } from './money.js';
 export { who } from './people.js';
-export { workDate } from '../state.js';
+export { workDate } from '../frame/state.js';

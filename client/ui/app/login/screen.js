@@ -1,10 +1,10 @@
 // Draws the sign-in screens. A screen is built once per shape; afterwards only
 // its changing lines are refreshed, so typed text survives server answers.
 
-import { $, setHtml } from '../dom.js';
-import { esc } from '../esc.js';
-import { UI } from '../state.js';
-import { UPD, updBanner } from '../update.js';
+import { $, setHtml } from '../frame/dom.js';
+import { esc } from '../frame/esc.js';
+import { UI } from '../frame/state.js';
+import { UPD, updBanner } from '../frame/update.js';
 import { chooseBody, forgotBody, forgotLead, nextLink, resetBody, sentBody, signInBody } from './bodies.js';
 import { loadConfig } from './config.js';
 import { remembering } from './prefs.js';

@@ -1,7 +1,7 @@
 // Submitting the sign-in, create-company and password forms.
 
-import { showAppError } from '../apperror.js';
-import { UI } from '../state.js';
+import { showAppError } from '../frame/apperror.js';
+import { UI } from '../frame/state.js';
 import { forgetConfig } from './config.js';
 import { lastCompany, saveCompany, saveRemember } from './prefs.js';
 

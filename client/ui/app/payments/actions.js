@@ -1,12 +1,12 @@
 // Where payments are opened from: a customer's "Record payment", an admin's
 // worksheet row in End of Day, and a worker's row.
 
-import { UI, workDate } from '../state.js';
-import { syncNow } from '../syncnow.js';
+import { UI, workDate } from '../frame/state.js';
+import { syncNow } from '../frame/syncnow.js';
 import { markPaid } from '../ticking/paidmarks.js';
 import { raiseHistory } from './history.js';
 import { payDialog } from './payform.js';
-import { liveButton } from './popbox.js';
+import { liveButton } from '../kit/popbox.js';
 import { eodPaySuggestion, eodHint, workerDue } from './suggest.js';
 
 // Books the payment to the customer, starting from what they owe.

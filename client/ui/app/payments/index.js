@@ -1,7 +1,7 @@
 // Payments, visits and balance adjustments: the forms, the pop-over box they
 // open in, and the actions that open them.
 
-import { registerActions } from '../actions.js';
+import { registerActions } from '../frame/actions.js';
 import { paycust, paysheet, workerPay } from './actions.js';
 import { adjustDialog } from './adjust.js';
 import { visitDialog } from './visit.js';
@@ -11,6 +11,6 @@ registerActions('admin', { paycust, paysheet, visitcust: visitDialog, adjcust: a
 
 export { payDialog } from './payform.js';
 export { popForm } from './popform.js';
-export { closePop, payPop } from './popbox.js';
+export { closePop, payPop } from '../kit/popbox.js';
 export { eodHint, eodPaySuggestion } from './suggest.js';
 export { adjustDialog, visitDialog };

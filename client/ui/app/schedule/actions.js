@@ -2,7 +2,7 @@
 // filter, and selecting an admin's row.
 
 import { openDrawer } from '../customer/drawer.js';
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 import { visibleSheets } from './sheets.js';
 import { notYet } from './later.js';
 

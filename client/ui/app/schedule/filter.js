@@ -1,7 +1,7 @@
 // The admin's filter bar under the worksheet, and the staff list it offers.
 
-import { esc } from '../esc.js';
-import { UI, isAdmin } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { UI, isAdmin } from '../frame/state.js';
 import { textCompare } from '../../../data/bl/model/order.js';
 
 let asking = false;

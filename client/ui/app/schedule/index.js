@@ -1,9 +1,9 @@
 // The worksheet screen and the due list: registers the view, its actions,
 // its field changes and the row clicks with the page-wide dispatch.
 
-import { registerActions } from '../actions.js';
-import { registerChange, registerRowClicks } from '../dispatch.js';
-import { registerView } from '../views.js';
+import { registerActions } from '../frame/actions.js';
+import { registerChange, registerRowClicks } from '../frame/dispatch.js';
+import { registerView } from '../frame/views.js';
 import { openRow, selectRow, sheetActions, sheetChange } from './actions.js';
 import { dueActions, dueChange } from './due/actions.js';
 import { LATER } from './later.js';

@@ -1,9 +1,9 @@
 // The worker's worksheet row: the tick button, the due date, the details and
 // what the worker may do. Only ticks dated the work date count.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { dueClass, fmtDay, who } from '../display/index.js';
-import { UI, me } from '../state.js';
+import { UI, me } from '../frame/state.js';
 import { rowClasses, rowTicks, tickChips } from './chips.js';
 
 const mine = (tick) => tick != null && String(tick.data.actor) === String(me()?.user_id);

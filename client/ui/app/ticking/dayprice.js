@@ -1,9 +1,9 @@
 // The price of a job for one day, typed over the row's price (admins). With
 // "Change Price?" ticked the job's usual price changes too.
 
-import { esc } from '../esc.js';
-import { amountBox, penceOf } from '../payments/amount.js';
-import { workDate } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { amountBox, penceOf } from '../kit/amount.js';
+import { workDate } from '../frame/state.js';
 
 // What a typed price writes: the job's fields to patch and the toast, or the
 // toast alone when the text is not a price; nothing when nothing changed.

@@ -1,8 +1,8 @@
 // End of Day: the admin's review of one worksheet for one work date, and the
 // bar above its rows.
 
-import { esc } from '../esc.js';
-import { UI, isAdmin } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { UI, isAdmin } from '../frame/state.js';
 
 export function leaveEod() {
   UI.eod = null;

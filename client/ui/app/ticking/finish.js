@@ -1,9 +1,9 @@
 // Finishing End of Day: payments of the day without a method are pointed out
 // first, everything waiting is sent, then the server signs the worksheet off.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo } from '../display/index.js';
-import { syncNow } from '../syncnow.js';
+import { syncNow } from '../frame/syncnow.js';
 import { sheetPayments, leaveEod } from './eod.js';
 
 // The day's payments on the worksheet whose method is missing or unknown.

@@ -1,7 +1,7 @@
 // A worker hands the day's worksheet in for checking, and may take it back
 // until it is signed off. Both are ordinary queued changes.
 
-import { UI, workDate } from '../state.js';
+import { UI, workDate } from '../frame/state.js';
 
 const sheetById = (id) => BL.worksheets().find((w) => w.uuid === id) ?? null;
 

@@ -1,9 +1,9 @@
 // Ticking off, End of Day and hand-in: the actions of a worksheet's rows and
 // of the End of Day bar, and what the worksheet screen draws from here.
 
-import { registerActions } from '../actions.js';
-import { registerChange } from '../dispatch.js';
-import { UI, workDate } from '../state.js';
+import { registerActions } from '../frame/actions.js';
+import { registerChange } from '../frame/dispatch.js';
+import { UI, workDate } from '../frame/state.js';
 import { priceActions } from './dayprice.js';
 import { eodActions, workDateChange } from './eod.js';
 import { finishEod } from './finish.js';

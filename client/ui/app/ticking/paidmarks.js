@@ -1,7 +1,7 @@
 // Which jobs on a worker's worksheet already have a payment that day: asked
 // of the server once per worksheet and date in each run, never an amount.
 
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 
 const asked = new Set();
 

@@ -2,7 +2,7 @@
 // by side, every note, and the Maintain overview, in three tabs of one fixed
 // size. Switching tabs only shows and hides panes, so nothing typed is lost.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { primaryJob } from '../job/defaults.js';
 import { removeCustomer } from '../remove/dialogs.js';
 import { detailsPane, wireDetails } from './details.js';

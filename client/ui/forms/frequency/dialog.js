@@ -1,7 +1,7 @@
 // The Frequency dialog: a small box over the job form that changes only the
 // form's pending choice and the Frequency button's text.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { choiceOf, fieldsOf, resultOf } from './choice.js';
 import { freqLabel } from './label.js';
 

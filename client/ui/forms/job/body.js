@@ -1,7 +1,7 @@
 // The job fields: service, area, price, frequency, duration, status, next due
 // and the flags, filled from a job or from a new job's defaults.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { amtOpts, L, options } from '../shared/fields.js';
 import { STATUSES } from '../shared/patch.js';
 import { freqLabel } from '../frequency/label.js';

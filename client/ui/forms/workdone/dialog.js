@@ -2,7 +2,7 @@
 // already done, booked against their job for the chosen service when there is
 // one, so that the job's last-done date and balance follow.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { amtOpts, L, options, say, val } from '../shared/fields.js';
 import { jobLabel, primaryJob, servicesByName, waitingTick } from '../job/defaults.js';
 import { dialogState, firstService, jobForService, workDoneChanges } from './rules.js';

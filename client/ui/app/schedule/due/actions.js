@@ -1,7 +1,7 @@
 // Putting due jobs onto worksheets: an area's due jobs at once, or the
 // chosen ones into the open worksheet or new ones.
 
-import { UI, isoDate } from '../../state.js';
+import { UI, isoDate } from '../../frame/state.js';
 import { dueGroups } from './groups.js';
 
 const render = (force) => globalThis.render(force);

@@ -3,7 +3,7 @@
 // version moves, so a keystroke only scans ready-made texts.
 
 import { custInfo } from '../display/customer.js';
-import { perVersion } from './memo.js';
+import { perVersion } from '../kit/memo.js';
 
 const ADDRESS = ['house_no', 'line1', 'line2', 'town', 'postcode'];
 const CONTACT = ['first_name', 'last_name', 'phone', 'mobile', 'email'];

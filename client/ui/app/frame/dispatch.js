@@ -2,9 +2,9 @@
 // listeners on the whole document, routed by data-act, data-view or id.
 
 import { ACTIONS } from './actions.js';
-import { closeDrawer } from './customer/drawer.js';
-import { loginActions, rememberChanged } from './login/actions.js';
-import { doLogin } from './login/submit.js';
+import { closeDrawer } from '../customer/drawer.js';
+import { loginActions, rememberChanged } from '../login/actions.js';
+import { doLogin } from '../login/submit.js';
 import { UI, isAdmin, me } from './state.js';
 
 const render = (force) => globalThis.render(force);

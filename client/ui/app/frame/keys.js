@@ -1,7 +1,7 @@
 // Keys for the whole page: Escape, Command/Control-F and the section digits.
 
 import { showView } from './dispatch.js';
-import { closeDrawer } from './customer/drawer.js';
+import { closeDrawer } from '../customer/drawer.js';
 import { closeModal } from './modal.js';
 import { SECTION_KEYS } from './sections.js';
 import { UI, isAdmin } from './state.js';

@@ -2,7 +2,7 @@
 // (the whole row does too; the name is how a keyboard gets there), and the
 // "Maintain" and "Pay" buttons.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 
 export function nameCell(info) {
   return `<button type="button" class="link rowlink" data-act="editcust" data-cu="${esc(info.uuid)}">${esc(info.name || '—')}</button>`;

@@ -1,9 +1,9 @@
 // Start-up of the client and boot() of its signed-in part.
 
 import { watchBalances } from './balances.js';
-import { closeDrawer } from './customer/drawer.js';
+import { closeDrawer } from '../customer/drawer.js';
 import { closeModal } from './modal.js';
-import { outOfReach } from './login/submit.js';
+import { outOfReach } from '../login/submit.js';
 import { UI, isAdmin, me } from './state.js';
 import { startUpdateTimer } from './update.js';
 

@@ -4,12 +4,12 @@
 import { addressLine } from '../display/dates.js';
 import { balCell, owesClass } from '../display/money.js';
 import { custInfo } from '../display/customer.js';
-import { setHtml } from '../dom.js';
-import { esc } from '../esc.js';
-import { UI } from '../state.js';
+import { setHtml } from '../frame/dom.js';
+import { esc } from '../frame/esc.js';
+import { UI } from '../frame/state.js';
 import { findCustomers, searchTerms } from './find.js';
-import { perVersion } from './memo.js';
-import { headRow, nameCell, rowButtons } from './rows.js';
+import { perVersion } from '../kit/memo.js';
+import { headRow, nameCell, rowButtons } from '../kit/custrows.js';
 
 const COLUMNS = [['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-bal', 'Balance'], ['c-btns', '']];
 const MAGNIFIER = '<svg class="magnifier" viewBox="0 0 20 20" width="18" height="18" aria-hidden="true"><circle cx="8.5" cy="8.5" r="5.5" fill="none" stroke="currentColor" stroke-width="2"/><path d="M12.8 12.8 17 17" stroke="currentColor" stroke-width="2" stroke-linecap="round"/></svg>';

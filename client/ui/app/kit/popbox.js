@@ -2,9 +2,9 @@
 // that whatever it was opened from stays open. One at a time; it lives outside
 // the main area, so the redraws that follow every sync leave it alone.
 
-import { esc } from '../esc.js';
-import { holdFocus, liveButton } from '../focus.js';
-import { onModalClose } from '../modal.js';
+import { esc } from '../frame/esc.js';
+import { holdFocus, liveButton } from '../frame/focus.js';
+import { onModalClose } from '../frame/modal.js';
 import { placeBox } from './place.js';
 
 let open = null; // { el, anchor, buttons, place, cleanup }

@@ -2,9 +2,9 @@
 // its screen key changed (or when forced).
 
 import { renderBanners } from './banners.js';
-import { renderDrawer } from './customer/drawer.js';
+import { renderDrawer } from '../customer/drawer.js';
 import { $ } from './dom.js';
-import { renderLogin } from './login/screen.js';
+import { renderLogin } from '../login/screen.js';
 import { screenKey } from './screenkey.js';
 import { UI, dataReady, isAdmin, isoDate, me } from './state.js';
 import { renderShell } from './toolbar.js';

@@ -1,6 +1,6 @@
 // Amount boxes: what to type into one and how a typed amount is read back.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 
 // Whole pence, or NaN when the text cannot be read.
 export const penceOf = (text) => Math.round(parseAmt(text) * 100);

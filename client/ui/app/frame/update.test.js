@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test, beforeEach } from 'node:test';
-import { createI18n } from '../../i18n/create.js';
+import { createI18n } from '../../../i18n/create.js';
 import { UI } from './state.js';
 import { UPD, checkUpdate, doUpdate, startUpdateTimer, updBanner } from './update.js';
 

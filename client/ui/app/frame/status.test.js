@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createI18n } from '../../i18n/create.js';
+import { createI18n } from '../../../i18n/create.js';
 import { bannersFor } from './banners.js';
 import { esc } from './esc.js';
 import { screenKey } from './screenkey.js';
