@@ -6,6 +6,7 @@ import { openHistoryEdit } from './editbox.js';
 import { openJobHistory } from './jobhist.js';
 import { HR } from './list.js';
 import { eventRow } from './rows.js';
+import { toast } from '../frame/toast.js';
 
 // The customer named by the element, or the customer of the job it names.
 export function customerOf(el) {

@@ -6,7 +6,7 @@
 import { esc } from '../frame/esc.js';
 import { custInfo, describeBal, ukdate } from '../display/index.js';
 import { amountBox, penceOf } from '../kit/amount.js';
-import { closePop, openPop, payPop, reshapePop, say } from '../kit/popbox.js';
+import { openPop, reshapePop, say } from '../kit/popbox.js';
 import { capitalKind, failureText, finishChange } from './finish.js';
 
 const WIDTH = 280;
@@ -14,10 +14,6 @@ const KIND = { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
 const kindName = (kind) => T(KIND[kind] ?? kind);
 const day = (d) => String(d ?? '').slice(0, 10);
 const signedAbs = (row) => `${row.kind === 'payment' ? '−' : ''}${gbp(Math.abs(row.amt || 0))}`;
-
-export function closeHistoryEdit() {
-  if (payPop()?.classList.contains('histpop')) closePop();
-}
 
 // What deleting `row` does, in words: the effect line and, when it moves the
 // balance, the balance before and after (of the job when the entry is booked

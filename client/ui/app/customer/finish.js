@@ -5,7 +5,7 @@
 import { ukdate } from '../display/index.js';
 import { raiseHistory } from '../payments/history.js';
 import { UI } from '../frame/state.js';
-import { closeHistoryEdit } from './editbox.js';
+import { closeHistoryEdit } from './closeedit.js';
 import { renderJobHistoryBody } from './jobhist.js';
 import { reconcileNextDue, restoreNextDue } from './nextdue.js';
 

@@ -4,10 +4,17 @@
 import { esc } from '../frame/esc.js';
 import { addressLine, custInfo } from '../display/index.js';
 import { serviceName } from '../payments/joblabel.js';
+import { onModalClose } from '../frame/modal.js';
 import { UI } from '../frame/state.js';
 import { fit24 } from './fit24.js';
 import { historyHTML } from './list.js';
 import { byDateNewest, eventRow, ledgerRow } from './rows.js';
+import { modal } from '../frame/modal.js';
+
+// the window's job is forgotten with the window
+onModalClose(() => {
+  UI.histJob = undefined;
+});
 
 export function jobHistoryRows(jobId, ledger) {
   const cu = BL.get('job', jobId)?.data.customer ?? null;

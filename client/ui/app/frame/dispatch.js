@@ -1,110 +1,72 @@
 // Every click, change, text input and submission reaches the code through
-// listeners on the whole document, routed by data-act, data-view or id.
+// listeners on the whole document, routed through the registry: by data-act,
+// data-view, or the element a change, input or submission came from.
 
-import { ACTIONS } from './actions.js';
-import { closeDrawer } from '../customer/drawer.js';
-import { loginActions, rememberChanged } from '../login/actions.js';
-import { doLogin } from '../login/submit.js';
-import { UI, isAdmin, me } from './state.js';
+import { showAppError } from './apperror.js';
+import { actionFor, changeFor, inputFor, overlays, roleOf, screenOfView, screenShown, submitFor } from './registry.js';
+import { isPhone } from './dom.js';
+import { redraw, render } from './render.js';
+import { UI, me } from './state.js';
 
-const render = (force) => globalThis.render(force);
+const role = () => roleOf(me());
 
 export function showView(view) {
   UI.view = view;
-  if (view === 'users') UI.users = null;
   render(true);
 }
 
-async function run(fn, el) {
-  await fn(el);
-  render();
-}
-
-// A screen's rows react to clicks and double clicks outside their controls
-// (an admin's worksheet row is selected, or opens its customer).
-const rowClicks = { select: null, open: null };
-export function registerRowClicks(select, open) {
-  Object.assign(rowClicks, { select, open });
-}
-
-async function onClick(e) {
-  const t = e.target;
-  if (t.id === 'dscrim') return closeDrawer();
-  if (isAdmin() && !UI.modal && rowClicks.select?.(e)) return;
-  const el = t.closest('[data-act],[data-view]');
-  if (!el || el.disabled || el.getAttribute('aria-disabled') === 'true') return;
-  if (el.dataset.view) return showView(el.dataset.view);
-
-  const act = el.dataset.act;
-  const everyone = loginActions[act] ?? ACTIONS.everyone.get(act);
-  if (everyone) return run(everyone, el);
-  if (!me()) return;
-  const both = ACTIONS.both.get(act);
-  if (both) return run(both, el);
-  if (!isAdmin()) return;
-  if (globalThis.Forms?.click?.(act, el)) return;
-  if (globalThis.Admin?.click?.(act, el)) {
-    if (/^(rd|set)/.test(act)) render(true);
+// The handler runs at once (a dialog it opens belongs to this click); its
+// failure reaches the error bar, its success the redraw it asked for.
+async function run(entry, arg) {
+  try {
+    await entry.run(arg);
+  } catch (err) {
+    showAppError(err?.message ?? String(err));
     return;
   }
-  const admin = ACTIONS.admin.get(act);
-  if (admin) return run(admin, el);
+  redraw(entry.redraw);
 }
 
-const CHANGE_BY_ID = {
-  langsel: (t) => globalThis.setLang(t.value),
-  setlang: (t) => globalThis.setLang(t.value),
-  cursel: (t) => globalThis.setCurrency(t.value),
-  setcur: (t) => globalThis.setCurrency(t.value),
-  rem: (t) => rememberChanged(t),
-};
-
-// Later screens add their fields' change handlers (answering true when handled).
-const changeHandlers = [];
-export function registerChange(fn) {
-  changeHandlers.push(fn);
+// The shown screen's rows may react to a click or double click outside their
+// controls (an admin's worksheet row is selected, or opens its customer).
+function rowPointer(kind, e) {
+  if (UI.modal) return false;
+  const pointer = screenShown(role(), isPhone())?.pointer;
+  return Boolean(pointer?.roles.includes(role()) && pointer[kind]?.(e));
 }
 
-function onChange(e) {
+function onClick(e) {
   const t = e.target;
-  const byId = CHANGE_BY_ID[t.id];
-  if (byId) return byId(t);
-  if (!me()) return;
-  for (const fn of changeHandlers) if (fn(e)) return;
-  if (isAdmin() && globalThis.Admin?.change?.(e)) render(true);
+  const closing = overlays().find((o) => o.closeOn && t.matches?.(o.closeOn));
+  if (closing) return closing.close();
+  if (rowPointer('click', e)) return undefined;
+  const el = t.closest('[data-act],[data-view]');
+  if (!el || el.disabled || el.getAttribute('aria-disabled') === 'true') return undefined;
+  if (el.dataset.view) {
+    if (screenOfView(el.dataset.view)?.roles.includes(role())) showView(el.dataset.view);
+    return undefined;
+  }
+  const entry = actionFor(el.dataset.act, role());
+  return entry ? run(entry, el) : undefined;
 }
 
-// Text typed into a screen's own box (the search box redraws only its results).
-const inputHandlers = [];
-export function registerInput(fn) {
-  inputHandlers.push(fn);
-}
-
-function onInput(e) {
-  if (!me()) return;
-  for (const fn of inputHandlers) if (fn(e)) return;
+function onMatched(find) {
+  return (e) => {
+    const entry = find(e.target, role());
+    if (entry) run(entry, e.target);
+  };
 }
 
 function onSubmit(e) {
   e.preventDefault();
-  const form = e.target;
-  if (form.id === 'loginform') doLogin(form);
-  else for (const fn of submitHandlers) if (fn(form)) return;
-}
-
-const submitHandlers = [];
-export function registerSubmit(fn) {
-  submitHandlers.push(fn);
-}
-
-function onDoubleClick(e) {
-  if (isAdmin() && !UI.modal) rowClicks.open?.(e);
+  const entry = submitFor(e.target, role());
+  if (entry) run(entry, e.target);
 }
 
 export function installDispatch() {
   document.addEventListener('click', onClick);
-  document.addEventListener('dblclick', onDoubleClick);
-  document.addEventListener('change', onChange);
-  document.addEventListener('input', onInput);
+  document.addEventListener('dblclick', (e) => rowPointer('dblclick', e));
+  document.addEventListener('change', onMatched(changeFor));
+  document.addEventListener('input', onMatched(inputFor));
   document.addEventListener('submit', onSubmit);
 }

@@ -16,7 +16,6 @@ export function onModalClose(fn) {
 }
 
 export function closeModal() {
-  UI.histJob = undefined;
   for (const fn of onClose) fn();
   const host = $('modalhost');
   const lost = document.activeElement;

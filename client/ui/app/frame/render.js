@@ -1,60 +1,75 @@
 // The single redraw: toolbar and banners every time, the main area only when
-// its screen key changed (or when forced).
+// its screen key changed (or when forced), and every overlay.
 
 import { renderBanners } from './banners.js';
-import { renderDrawer } from '../customer/drawer.js';
-import { $ } from './dom.js';
-import { renderLogin } from '../login/screen.js';
+import { $, isPhone } from './dom.js';
+import { esc } from './esc.js';
+import { overlays, roleOf, screenShown } from './registry.js';
 import { screenKey } from './screenkey.js';
-import { UI, dataReady, isAdmin, isoDate, me } from './state.js';
+import { UI, isoDate, me } from './state.js';
 import { renderShell } from './toolbar.js';
-import { drawView, prepareView } from './views.js';
 
-const SCROLLERS = ['scDue', 'scSheetWrap'];
+function notYet(screen) {
+  return `<section class="panel empty"><h1 class="title">${esc(screen.label())}</h1>
+<p class="muted">${T('This section is not available in this version yet.')}</p></section>`;
+}
+
+function applyStartView(role) {
+  if (role !== 'admin' || UI.startApplied) return;
+  UI.startApplied = true;
+  const start = globalThis.Admin?.startView?.();
+  if (start && UI.view === 'work') UI.view = start;
+}
+
+// A screen names the boxes that keep the focus (a text box with the caret at
+// its end) and the panels that keep their scroll across its redraws.
+function keepFocusAndScroll(screen) {
+  const focused = document.activeElement?.id;
+  const scroll = (screen.scrollers ?? []).map((id) => [id, $(id)?.scrollTop]);
+  return () => {
+    for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
+    if (!focused || !screen.keepFocus?.includes(focused)) return;
+    const box = $(focused);
+    box?.focus();
+    if (box?.type === 'text' || box?.type === 'search') box.setSelectionRange(box.value.length, box.value.length);
+  };
+}
 
 export function render(force = false) {
-  if (!me()) {
+  const role = roleOf(me());
+  if (role === 'guest') {
+    UI.lastKey = ''; // whoever signs in next gets a fresh screen
     renderBanners();
-    renderLogin();
+    screenShown(role, false)?.draw($('main'));
     return;
   }
   renderShell();
   renderBanners();
   if (UI.rowDrag && !force) return;
 
-  const admin = isAdmin();
-  const view = admin ? UI.view : 'work';
-  // the opening worksheet is chosen only after the first full download
-  if (view === 'work' && !UI.ws && dataReady() && !BL.S.syncing) prepareView(view);
-  const key = screenKey(UI, BL.S, admin, isoDate(new Date()));
-  renderDrawer(force); // follows every change, whatever the main area does
+  let screen = screenShown(role, isPhone());
+  screen.prepare?.();
+  const key = screenKey(screen, UI, BL.S, isoDate(new Date()));
+  for (const o of overlays()) o.draw(force); // they follow every change, whatever the main area does
   if (!force && key === UI.lastKey) return;
   UI.lastKey = key;
-
-  const focused = document.activeElement?.id;
-  const scroll = SCROLLERS.map((id) => [id, $(id)?.scrollTop]);
-
-  if (admin && !UI.startApplied) {
-    UI.startApplied = true;
-    if (globalThis.Admin?.startView?.() === 'rounds' && UI.view === 'work') UI.view = 'rounds';
-  }
-
+  applyStartView(role);
+  screen = screenShown(role, isPhone());
+  const restore = keepFocusAndScroll(screen);
   const main = $('main');
-  const drawn = admin ? UI.view : 'work';
-  main.classList.toggle('same', UI.shown === UI.view);
+  main.classList.toggle('same', UI.shown === screen.view);
   // set before drawing, so the screen is laid out once, in its final frame
-  document.body.classList.toggle('sched', drawn === 'work' || drawn === 'rounds');
-  UI.shown = UI.view;
-  if (!(admin && UI.view !== 'users' && globalThis.Admin?.view?.(UI.view))) {
-    drawView(main, drawn, me().role);
-  }
+  document.body.classList.toggle('sched', Boolean(screen.schedLayout));
+  UI.shown = screen.view;
+  if (screen.draw) screen.draw(main);
+  else main.innerHTML = notYet(screen);
   for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
+  restore();
+}
 
-  if (focused === 'searchInput') {
-    const box = $('searchInput');
-    box?.focus();
-    box?.setSelectionRange(box.value.length, box.value.length);
-  }
-  for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
-  if (focused === 'wd') $('wd')?.focus();
+// How an action asked to be followed: a redraw when something it draws from
+// changed, or a forced one.
+export function redraw(mode) {
+  if (mode === 'screen') render();
+  else if (mode === 'forced') render(true);
 }

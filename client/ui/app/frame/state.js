@@ -1,38 +1,26 @@
 // The one record of screen state, and the small accessors every screen uses.
+// The frame declares the fields below; each screen declares its own (its
+// descriptor's `fields`), and the app seals `UI` once all are in.
 
-function readKey(key, fallback) {
-  try {
-    return globalThis.localStorage?.getItem(key) || fallback;
-  } catch {
-    return fallback;
-  }
-}
+import { createUI } from './ui.js';
+import { untilSignOut } from './fields.js';
 
-export const UI = {
-  view: 'work',
-  ws: null,
-  date: null,
-  selWs: new Set(),
-  wsFilter: readKey('blsync.wsFilter', 'all'),
-  workers: null,
-  newSheet: false,
-  dueSel: new Set(),
-  dueOpen: new Set(),
-  paid: new Map(),
-  drawer: null,
-  dh: null,
-  q: '',
-  debtRound: readKey('blsync.debtRound', 'all'),
-  users: null,
-  usersErr: '',
-  modal: null,
-  authMode: 'login',
-  choose: null,
-  loginErr: '',
-  signupOpen: false,
-  showServer: false,
-  lastKey: '',
-};
+const state = createUI();
+
+export const UI = state.UI;
+export const declareFields = state.declare;
+export const sealUI = state.seal;
+export const resetSessionFields = state.resetSession;
+
+declareFields('frame', {
+  view: untilSignOut('work'), // the chosen section
+  modal: null, // the open dialog's buttons
+  // the redraw's own: the key and section of the last full redraw of the main
+  // area, and whether an admin's start section has been applied since sign-in
+  lastKey: untilSignOut(''),
+  shown: undefined,
+  startApplied: untilSignOut(false),
+});
 
 export const me = () => globalThis.BL?.S?.session ?? null;
 export const isAdmin = () => me()?.role === 'admin';

@@ -4,7 +4,6 @@ import { createI18n } from '../../../i18n/create.js';
 import { bannersFor } from './banners.js';
 import { esc } from './esc.js';
 import { screenKey } from './screenkey.js';
-import { UI } from './state.js';
 import { lastSyncText, syncStatusInfo } from './syncstatus.js';
 import { UPD } from './update.js';
 
@@ -71,14 +70,19 @@ test('banners appear in order and escape what they show', () => {
 
 test('the screen key changes only with what the main area shows', () => {
   const S = { ver: 4, ledger: null, ledgerErr: null };
-  const base = screenKey(UI, S, true, '2026-03-06');
-  assert.equal(screenKey(UI, { ...S }, true, '2026-03-06'), base);
-  assert.notEqual(screenKey(UI, { ...S, ver: 5 }, true, '2026-03-06'), base);
-  assert.notEqual(screenKey(UI, { ...S, ledger: {} }, true, '2026-03-06'), base);
-  assert.notEqual(screenKey(UI, S, true, '2026-03-07'), base);
-  const users = screenKey({ ...UI, view: 'users', users: null }, S, true, '2026-03-06');
-  assert.equal(users, 'users|false|');
-  assert.equal(screenKey({ ...UI, view: 'users', users: [] }, { ...S, ver: 9 }, true, 'x'), 'users|true|');
+  const UI = { pick: 'a' };
+  const screen = { view: 'work', redrawOn: (ui) => [ui.pick] };
+  const base = screenKey(screen, UI, S, '2026-03-06');
+  assert.equal(screenKey(screen, { ...UI }, { ...S }, '2026-03-06'), base);
+  const changed = [
+    ['model version', screen, UI, { ...S, ver: 5 }, '2026-03-06'],
+    ['balances arrived', screen, UI, { ...S, ledger: {} }, '2026-03-06'],
+    ['balances failed', screen, UI, { ...S, ledgerErr: 'offline' }, '2026-03-06'],
+    ['a new day', screen, UI, S, '2026-03-07'],
+    ['what the screen redraws on', screen, { pick: 'b' }, S, '2026-03-06'],
+    ['another screen', { view: 'debts' }, UI, S, '2026-03-06'],
+  ];
+  for (const [what, ...args] of changed) assert.notEqual(screenKey(...args), base, what);
 });
 
 test('esc replaces the five markup characters', () => {

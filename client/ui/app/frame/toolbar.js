@@ -3,18 +3,18 @@
 
 import { $, isPhone, setHtml } from './dom.js';
 import { esc } from './esc.js';
-import { GLOBE_ICON, SECTION_ICONS } from './icons.js';
-import { sectionsFor } from './sections.js';
-import { UI, isAdmin, me } from './state.js';
+import { GLOBE_ICON } from './icons.js';
+import { roleOf, screenShown, sectionsFor } from './registry.js';
+import { isAdmin, me } from './state.js';
 import { syncStatus } from './syncstatus.js';
 
-function sectionsHtml(list) {
+function sectionsHtml(list, shown) {
   if (list.length < 2) return '';
   return list
     .map((s) => {
-      const current = UI.view === s.view;
+      const current = shown === s;
       const key = s.key ? `<kbd>${s.key}</kbd>` : '';
-      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}">${SECTION_ICONS[s.view]}<span>${esc(s.label)}</span>${key}</button>`;
+      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}">${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
     })
     .join('');
 }
@@ -39,7 +39,8 @@ export function renderShell() {
   document.body.classList.add('signed-in');
   $('brandSub').textContent = me()?.company ?? '';
   const nav = $('nav');
-  const html = sectionsHtml(sectionsFor(me()?.role, isPhone()));
+  const role = roleOf(me());
+  const html = sectionsHtml(sectionsFor(role, isPhone()), screenShown(role, isPhone()));
   nav.hidden = !html;
   setHtml(nav, html);
   setHtml($('syncbar'), syncbarHtml());

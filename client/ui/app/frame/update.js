@@ -3,7 +3,6 @@
 // shell (a browser) none of this runs.
 
 import { esc } from './esc.js';
-import { UI } from './state.js';
 
 export const UPD = { found: null, busy: false, err: '', timer: null };
 
@@ -13,10 +12,7 @@ const CHECK_EVERY_MS = 6 * 3600 * 1000;
 const shell = () => globalThis.RezevoShell ?? null;
 const canUpdate = (s = shell()) => typeof s?.checkUpdate === 'function' && typeof s?.restart === 'function';
 
-function redraw() {
-  UI.lastKey = '';
-  globalThis.render();
-}
+const redraw = () => globalThis.render(true);
 
 export function updBanner(u = UPD) {
   if (u.busy) return `<div class="banner tip" role="status"><span class="msg">${T('Downloading the new version…')}</span></div>`;

@@ -1,15 +1,16 @@
 import assert from 'node:assert/strict';
 import { test, beforeEach } from 'node:test';
 import { createI18n } from '../../../i18n/create.js';
-import { UI } from './state.js';
 import { UPD, checkUpdate, doUpdate, startUpdateTimer, updBanner } from './update.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }));
 globalThis.document = { activeElement: null, body: {}, querySelector: () => null };
 
 let renders = 0;
-globalThis.render = () => {
+let forced = 0;
+globalThis.render = (force) => {
   renders += 1;
+  if (force) forced += 1;
 };
 
 // A stand-in for the desktop shell's bridge: scripted answers, recorded calls.
@@ -38,7 +39,7 @@ beforeEach(() => {
   Object.assign(UPD, { found: null, busy: false, err: '', timer: null });
   delete globalThis.RezevoShell;
   renders = 0;
-  UI.lastKey = 'x';
+  forced = 0;
 });
 
 test('outside the shell nothing is checked and no timer starts', async () => {
@@ -59,7 +60,7 @@ test('a check shows the first update found and keeps it; failures and no update 
   assert.deepEqual([UPD.found, renders], [null, 0]);
   await checkUpdate();
   assert.equal(UPD.found.version, '1.0.3');
-  assert.deepEqual([UI.lastKey, renders], ['', 1]);
+  assert.deepEqual([forced, renders], [1, 1]);
   await checkUpdate();
   assert.equal(UPD.found.version, '1.0.3');
   assert.equal(renders, 1);

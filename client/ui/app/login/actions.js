@@ -1,4 +1,4 @@
-// The sign-in screens' actions, open to everyone.
+// The sign-in screens' actions.
 
 import { UI } from '../frame/state.js';
 import { applyRemember } from './screen.js';

@@ -1,6 +1,7 @@
 // Submitting the sign-in, create-company and password forms.
 
 import { showAppError } from '../frame/apperror.js';
+import { boot } from '../frame/start.js';
 import { UI } from '../frame/state.js';
 import { forgetConfig } from './config.js';
 import { lastCompany, saveCompany, saveRemember } from './prefs.js';
@@ -66,7 +67,7 @@ export async function doLogin(form, tenant) {
     return globalThis.render();
   }
   try {
-    await globalThis.boot();
+    await boot();
   } catch (e) {
     showAppError(T('signed in, but the app could not open: {why}', { why: e?.message ?? String(e) }));
   }

@@ -10,6 +10,8 @@ import { raiseHistory } from './history.js';
 import { jobsOf, serviceName } from './joblabel.js';
 import { closePop, say } from '../kit/popbox.js';
 import { popForm } from './popform.js';
+import { toast } from '../frame/toast.js';
+import { closeModal, modal } from '../frame/modal.js';
 
 function standing(cb) {
   if (cb > 0) return T('currently owes {amount}', { amount: gbp(cb) });

@@ -8,6 +8,7 @@ import { workDate } from '../frame/state.js';
 import { raiseHistory } from './history.js';
 import { jobsOf, serviceName } from './joblabel.js';
 import { openPop, say } from '../kit/popbox.js';
+import { toast } from '../frame/toast.js';
 
 const label = (rec) => `${serviceName(rec.data)} · ${gbp(rec.data.price_pence || 0)}`;
 

@@ -4,6 +4,7 @@
 import { esc } from '../frame/esc.js';
 import { amountBox, penceOf } from '../kit/amount.js';
 import { workDate } from '../frame/state.js';
+import { toast } from '../frame/toast.js';
 
 // What a typed price writes: the job's fields to patch and the toast, or the
 // toast alone when the text is not a price; nothing when nothing changed.

@@ -69,9 +69,6 @@ function eodcancel() {
 export const eodActions = { eod, eodcancel };
 
 // The work date box: a cleared box means today again.
-export function workDateChange(e) {
-  if (e.target.id !== 'wd') return false;
-  UI.date = e.target.value || null;
-  globalThis.render(true);
-  return true;
+export function workDateChange(box) {
+  UI.date = box.value || null;
 }

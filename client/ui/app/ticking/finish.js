@@ -5,6 +5,8 @@ import { esc } from '../frame/esc.js';
 import { custInfo } from '../display/index.js';
 import { syncNow } from '../frame/syncnow.js';
 import { sheetPayments, leaveEod } from './eod.js';
+import { toast } from '../frame/toast.js';
+import { modal } from '../frame/modal.js';
 
 // The day's payments on the worksheet whose method is missing or unknown.
 export function eodNoMethod(w, date) {

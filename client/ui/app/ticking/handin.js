@@ -2,6 +2,8 @@
 // until it is signed off. Both are ordinary queued changes.
 
 import { UI, workDate } from '../frame/state.js';
+import { toast } from '../frame/toast.js';
+import { confirmBox } from '../frame/modal.js';
 
 const sheetById = (id) => BL.worksheets().find((w) => w.uuid === id) ?? null;
 

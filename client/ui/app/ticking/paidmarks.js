@@ -14,6 +14,9 @@ export function markPaid(ws, date, job) {
   UI.paid.get(key).add(job);
 }
 
+// How many marks there are: part of the worksheet's screen key, so a new mark shows.
+export const paidMarkCount = () => [...UI.paid.values()].reduce((n, jobs) => n + jobs.size, 0);
+
 const offline = () => globalThis.navigator?.onLine === false || BL.S.online === false;
 
 export function ensurePaid(ws, date) {

@@ -3,6 +3,7 @@
 
 import { esc } from '../frame/esc.js';
 import { UI, workDate } from '../frame/state.js';
+import { modal } from '../frame/modal.js';
 
 const dayTicks = (job, date, kind) =>
   BL.ticks(job).filter((t) => t.data.entry_date === date && t.data.kind === kind);

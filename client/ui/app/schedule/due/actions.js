@@ -3,6 +3,7 @@
 
 import { UI, isoDate } from '../../frame/state.js';
 import { dueGroups } from './groups.js';
+import { toast } from '../../frame/toast.js';
 
 const render = (force) => globalThis.render(force);
 const groups = () => dueGroups(isoDate(new Date()));
@@ -100,8 +101,6 @@ function addto() {
 export const dueActions = { dueopen, duesel, dueseljob, dueround, addto };
 
 // "New worksheet:" lives in the state, so a background redraw never unticks it.
-export function dueChange(e) {
-  if (e.target.id !== 'newSheetChk') return false;
-  UI.newSheet = e.target.checked;
-  return true;
+export function newSheetChange(box) {
+  UI.newSheet = box.checked;
 }
