@@ -34,6 +34,22 @@ export function configSource({ server, hosted }) {
   return `// Per-build client configuration.\nglobalThis.BL_CONFIG = ${JSON.stringify(config)};\n`;
 }
 
+// How one script module is bundled (the structure tests bundle the same way).
+export function bundleOptions(name, entry, out) {
+  const source = join(root, entry);
+  if (!existsSync(source)) throw new Error(`client module ${name}: ${entry} is missing`);
+  return {
+    entryPoints: [source],
+    outfile: join(out, `${name}.js`),
+    bundle: true,
+    format: 'iife',
+    target: 'es2020',
+    charset: 'utf8',
+    legalComments: 'none',
+    logLevel: 'warning',
+  };
+}
+
 async function main() {
   const { values } = parseArgs({
     options: {
@@ -49,20 +65,7 @@ async function main() {
 
   cpSync(join(root, 'client/assets'), out, { recursive: true });
   writeFileSync(join(out, 'config.js'), configSource(values));
-  for (const [name, entry] of SCRIPT_MODULES) {
-    const source = join(root, entry);
-    if (!existsSync(source)) throw new Error(`client module ${name}: ${entry} is missing`);
-    await build({
-      entryPoints: [source],
-      outfile: join(out, `${name}.js`),
-      bundle: true,
-      format: 'iife',
-      target: 'es2020',
-      charset: 'utf8',
-      legalComments: 'none',
-      logLevel: 'warning',
-    });
-  }
+  for (const [name, entry] of SCRIPT_MODULES) await build(bundleOptions(name, entry, out));
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

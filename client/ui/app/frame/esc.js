@@ -1,6 +1,6 @@
 // Escapes a value for placing into the page's markup.
 
-const ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+const ENTITIES = Object.freeze({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' });
 
 export function esc(value) {
   if (value === undefined || value === null) return '';
