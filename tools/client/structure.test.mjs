@@ -5,7 +5,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
-import { SCRIPT_MODULES, bundleOptions } from './build.mjs';
+import { SCRIPT_MODULES, bundleOptions, styleSheets } from './build.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -97,4 +97,14 @@ test('a module with module-level state is bundled into one script module only', 
   // the pattern sees the state it is meant to see
   for (const held of ['let open = null;', 'const handlers = new Map();', 'export const UPD = { found: null };', 'const list = [];']) assert.match(held, STATE);
   for (const free of ['const WIDTH = 280;', 'const T = Object.freeze({ a: 1 });', 'export const esc = (v) => v;', 'export function f() {}']) assert.doesNotMatch(free, STATE);
+});
+
+test('every style file is joined into a sheet the page loads, once', () => {
+  const sheets = styleSheets();
+  assert.deepEqual([...sheets.keys()], ['style.css', 'extra.css']);
+  const order = readFileSync(join(root, 'client/assets/style/order.txt'), 'utf8').split('\n').filter((l) => l.endsWith('.css') && !l.startsWith('>'));
+  const files = readdirSync(join(root, 'client/assets/style')).filter((f) => f.endsWith('.css'));
+  assert.deepEqual([...order].sort(), files.sort());
+  const index = readFileSync(join(root, 'client/assets/index.html'), 'utf8');
+  for (const name of sheets.keys()) assert.match(index, new RegExp(`href="/${name}"`));
 });
