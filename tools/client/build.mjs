@@ -4,8 +4,8 @@
 //   node tools/client/build.mjs --out DIR --server ORIGIN   desktop build (fixed server)
 //   node tools/client/build.mjs --out DIR --hosted          hosted build (the page's own origin)
 import { build } from 'esbuild';
-import { cpSync, mkdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { dirname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { cleanServer } from '../../client/data/bl/server.js';
@@ -34,6 +34,43 @@ export function configSource({ server, hosted }) {
   return `// Per-build client configuration.\nglobalThis.BL_CONFIG = ${JSON.stringify(config)};\n`;
 }
 
+const STYLE_DIR = 'client/assets/style';
+
+// The style sheets the page loads, each joined from its screens' files as
+// client/assets/style/order.txt lists them: NAME -> text.
+export function styleSheets() {
+  const dir = join(root, STYLE_DIR);
+  const sheets = new Map();
+  let current = null;
+  for (const line of readFileSync(join(dir, 'order.txt'), 'utf8').split('\n').map((l) => l.trim())) {
+    if (!line || line.startsWith('#')) continue;
+    if (line.startsWith('>')) {
+      current = line.slice(1).trim();
+      sheets.set(current, '');
+    } else {
+      if (current === null) throw new Error(`style/order.txt: ${line} comes before any '> NAME'`);
+      sheets.set(current, sheets.get(current) + readFileSync(join(dir, line), 'utf8'));
+    }
+  }
+  return sheets;
+}
+
+// How one script module is bundled (the structure tests bundle the same way).
+export function bundleOptions(name, entry, out) {
+  const source = join(root, entry);
+  if (!existsSync(source)) throw new Error(`client module ${name}: ${entry} is missing`);
+  return {
+    entryPoints: [source],
+    outfile: join(out, `${name}.js`),
+    bundle: true,
+    format: 'iife',
+    target: 'es2020',
+    charset: 'utf8',
+    legalComments: 'none',
+    logLevel: 'warning',
+  };
+}
+
 async function main() {
   const { values } = parseArgs({
     options: {
@@ -47,22 +84,11 @@ async function main() {
   rmSync(out, { recursive: true, force: true });
   mkdirSync(out, { recursive: true });
 
-  cpSync(join(root, 'client/assets'), out, { recursive: true });
+  const styleDir = join(root, STYLE_DIR);
+  cpSync(join(root, 'client/assets'), out, { recursive: true, filter: (src) => src !== styleDir && !src.startsWith(styleDir + sep) });
+  for (const [name, text] of styleSheets()) writeFileSync(join(out, name), text);
   writeFileSync(join(out, 'config.js'), configSource(values));
-  for (const [name, entry] of SCRIPT_MODULES) {
-    const source = join(root, entry);
-    if (!existsSync(source)) throw new Error(`client module ${name}: ${entry} is missing`);
-    await build({
-      entryPoints: [source],
-      outfile: join(out, `${name}.js`),
-      bundle: true,
-      format: 'iife',
-      target: 'es2020',
-      charset: 'utf8',
-      legalComments: 'none',
-      logLevel: 'warning',
-    });
-  }
+  for (const [name, entry] of SCRIPT_MODULES) await build(bundleOptions(name, entry, out));
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

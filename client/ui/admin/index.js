@@ -1,14 +1,14 @@
-// The administration module `Admin`: the Areas screen and printing, with the
-// module's actions, field changes and sections; printing offers its entry points
-// to the screens that print. Published as the page's `Admin` global.
+// The administration module `Admin`: the Areas screen and printing. Its
+// screens are handed to the page as data (`Admin.screens`); printing offers its
+// entry points to the screens that print. Published as the page's `Admin` global.
 
-import { click } from './actions.js';
-import { change } from './changes.js';
-import { view } from './views.js';
-import { areasApi } from './areas/index.js';
-import { printApi } from './print/index.js';
+import { clickOf } from './actions.js';
+import { areasApi, areasScreen } from './areas/index.js';
+import { printApi, printPart } from './print/index.js';
+
+const screens = [areasScreen, printPart];
 
 // printApi's properties are copied as they are (some are getters).
-const Admin = { click, change, view, ...areasApi };
+const Admin = { screens, click: clickOf(screens), ...areasApi };
 Object.defineProperties(Admin, Object.getOwnPropertyDescriptors(printApi));
 globalThis.Admin = Admin;

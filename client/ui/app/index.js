@@ -1,49 +1,22 @@
-// The screens module: screen state, rendering, the page-wide dispatch, the
-// toolbar and banners, dialogs, and the sign-in screens. It loads last and
-// starts the client.
+// The screens module: publishes the page API, gathers the screens (its own and
+// those Forms and Admin hand over), seals `UI`, installs the page-wide
+// listeners and starts the client. It loads last.
 
-import { registerActions } from './actions.js';
-import { installErrorListeners, showAppError } from './apperror.js';
-import { registerChange, registerSubmit, installDispatch } from './dispatch.js';
-import * as display from './display/index.js';
-import { esc } from './esc.js';
-import { installKeys } from './keys.js';
-import { loadConfig } from './login/config.js';
-import { renderLogin } from './login/screen.js';
-import { doLogin, doMail } from './login/submit.js';
-import { closeModal, confirmBox, modal, onModalClose } from './modal.js';
-import { watchWidth } from './narrow.js';
-import { render } from './render.js';
-import { boot, start } from './start.js';
-import { UI, dataReady, isAdmin, me, workDate } from './state.js';
-import { banners, renderBanners } from './banners.js';
-import { syncStatus } from './syncstatus.js';
-import { renderShell } from './toolbar.js';
-import { toast, toastUndo } from './toast.js';
-import { UPD, checkUpdate, doUpdate, updBanner } from './update.js';
-import { registerView } from './views.js';
-import * as schedule from './schedule/index.js';
-import * as payments from './payments/index.js';
-import * as debts from './debts/index.js';
-import * as customer from './customer/index.js';
-import './ticking/index.js';
+import { installErrorListeners, showAppError } from './frame/apperror.js';
+import { installDispatch } from './frame/dispatch.js';
+import { installKeys } from './frame/keys.js';
+import { watchWidth } from './frame/narrow.js';
+import { everywhere } from './frame/everywhere.js';
+import { registerScreens } from './frame/registry.js';
+import { start } from './frame/start.js';
+import { sealUI } from './frame/state.js';
+import { PAGE_API } from './page.js';
+import { resolveScreens } from './screens.js';
 
-Object.assign(globalThis, {
-  UI, render, boot, me, isAdmin, workDate, dataReady,
-  esc, modal, closeModal, confirmBox, onModalClose, toast, toastUndo, showAppError,
-  renderShell, syncStatus, renderBanners, banners, UPD, updBanner, checkUpdate, doUpdate,
-  renderLogin, loadConfig: () => loadConfig(() => render(true)), doLogin, doMail,
-  registerView, registerActions, registerChange, registerSubmit,
-  // the shared display rules, for Forms and Admin as well
-  ...display,
-  ...schedule,
-  // payments, visits and adjustments for the drawer, customer window and Areas
-  ...payments,
-  // Debts and Search
-  ...debts,
-  // the drawer and history editing; the customer window shows the Maintain tab
-  ...customer,
-});
+Object.assign(globalThis, PAGE_API);
+
+registerScreens([everywhere, ...resolveScreens([...globalThis.Forms.screens, ...globalThis.Admin.screens])]);
+sealUI();
 
 installErrorListeners();
 installDispatch();

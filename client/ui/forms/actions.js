@@ -1,6 +1,6 @@
-// The Forms module's actions (`Forms.click`): answers whether the action is
-// the module's. Elements carry the customer in `data-cu` (or `data-cust`) and
-// the job in `data-job`; a job alone names its customer.
+// The Forms module's actions, each opening its form or dialog. Elements carry
+// the customer in `data-cu` (or `data-cust`) and the job in `data-job`; a job
+// alone names its customer.
 
 import { editCombined } from './custwin/window.js';
 import { toggleJob } from './job/toggle.js';
@@ -13,7 +13,7 @@ function customerOf(el) {
   return cu || cust || (job ? BL.get('job', job)?.data.customer : null) || null;
 }
 
-const ACTIONS = {
+export const formActions = {
   newcust: () => newCustomer(),
   editcust: (el) => editCombined(customerOf(el), null),
   editjob: (el) => editCombined(customerOf(el), el.dataset.job),
@@ -21,10 +21,3 @@ const ACTIONS = {
   togglejob: (el) => toggleJob(el.dataset.job),
   rmjob2: (el) => removeJob(el.dataset.job),
 };
-
-export function click(act, el) {
-  const fn = ACTIONS[act];
-  if (!fn) return false;
-  fn(el);
-  return true;
-}

@@ -1,9 +1,7 @@
 // The Areas screen: its view, actions and field changes, and what other
 // screens ask of it.
 
-import { adminActions } from '../actions.js';
-import { adminChanges } from '../changes.js';
-import { adminView } from '../views.js';
+import { lineIcon } from '../../app/frame/icons.js';
 import { areaListing } from './listing.js';
 import { addArea, removeArea, renameArea } from './names.js';
 import { currentRound, remember, setOpen } from './open.js';
@@ -31,26 +29,48 @@ function printArea() {
   return globalThis.Admin.printRound(list.area ? areaName(list) : '', list.shown.map((j) => j.uuid));
 }
 
-adminView('rounds', renderRounds);
+const ADMINS = ['admin'];
 
-adminActions({
-  rdup: (el) => move(el, -1),
-  rddown: (el) => move(el, 1),
-  rdpay: payJob,
-  addround: addArea,
-  renameround: renameArea,
-  removeround: removeArea,
-  printround: printArea,
-});
-
-adminChanges({
-  roundPicker(t) {
-    setOpen(t.value);
-    remember(t.value);
+export const areasScreen = {
+  name: 'areas',
+  view: 'rounds',
+  label: () => T('Areas'),
+  roles: ADMINS,
+  key: '1',
+  icon: lineIcon('<path d="M8 6h13M8 12h13M8 18h13"/><circle cx="4" cy="6" r="1"/><circle cx="4" cy="12" r="1"/><circle cx="4" cy="18" r="1"/>'),
+  schedLayout: true,
+  fields: {
+    roundStatus: undefined, // which jobs the table lists, Active when unset
+    rowDrag: false, // a row is being dragged: background redraws wait
   },
-  roundStatus(t) {
-    UI.roundStatus = t.value;
+  draw: renderRounds,
+  redraw: 'none',
+  actions: {
+    rdup: { run: (el) => move(el, -1), redraw: 'forced' },
+    rddown: { run: (el) => move(el, 1), redraw: 'forced' },
+    rdpay: payJob,
+    addround: addArea,
+    renameround: renameArea,
+    removeround: removeArea,
+    printround: printArea,
   },
-});
+  changes: [
+    {
+      on: '#roundPicker',
+      run(t) {
+        setOpen(t.value);
+        remember(t.value);
+      },
+      redraw: 'forced',
+    },
+    {
+      on: '#roundStatus',
+      run(t) {
+        UI.roundStatus = t.value;
+      },
+      redraw: 'forced',
+    },
+  ],
+};
 
 export const areasApi = { renderRounds, currentRound, fourWeekly, freqBreakdown };

@@ -2,32 +2,17 @@
 // then changed only by the picker, "+ Area" or the open area's removal. The
 // picker's choice is remembered per device and person.
 
+import { rememberedChoice } from '../../app/frame/remembered.js';
+
 // undefined: not decided yet; '': the no-area group; else an area's id.
 const state = { open: undefined };
 
-function rememberKey() {
-  const s = BL.S.session;
-  return s ? `blsync.lastRound:${s.tenant_id}:${s.user_id}` : null;
-}
+const lastRound = rememberedChoice('lastRound', 'person');
 
 // The remembered choice ('' for the no-area group), or null when none.
-export function remembered() {
-  const key = rememberKey();
-  try {
-    return key ? globalThis.localStorage.getItem(key) : null;
-  } catch {
-    return null;
-  }
-}
+export const remembered = () => lastRound.get();
 
-export function remember(id) {
-  const key = rememberKey();
-  try {
-    if (key) globalThis.localStorage.setItem(key, id);
-  } catch {
-    // memory stays authoritative for the run
-  }
-}
+export const remember = (id) => lastRound.set(id);
 
 export const setOpen = (id) => {
   state.open = id;

@@ -1,7 +1,7 @@
 // The page's own printable copy of a print model (`printHTML`): the head, then
 // per section its heading and a table of the jobs. `paginate` cuts it into pages.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 
 const COLUMNS = ['done', 'dueDate', 'jobDetails', 'balance', 'price', 'due', 'collected'];
 const COLUMN_CLASS = { done: 'pc-done', balance: 'pc-num', price: 'pc-num', due: 'pc-num' };

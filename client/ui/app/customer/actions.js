@@ -1,11 +1,12 @@
 // The drawer's and the history's actions.
 
-import { confirmBox } from '../modal.js';
+import { confirmBox } from '../frame/modal.js';
 import { closeDrawer, openDrawer } from './drawer.js';
 import { openHistoryEdit } from './editbox.js';
 import { openJobHistory } from './jobhist.js';
 import { HR } from './list.js';
 import { eventRow } from './rows.js';
+import { toast } from '../frame/toast.js';
 
 // The customer named by the element, or the customer of the job it names.
 export function customerOf(el) {

@@ -2,11 +2,11 @@
 // details, whole history and jobs in a side panel, for admins. Redrawn on
 // every redraw of the client, so it follows each sync and change.
 
-import { esc } from '../esc.js';
-import { $, setHtml } from '../dom.js';
+import { esc } from '../frame/esc.js';
+import { $, setHtml } from '../frame/dom.js';
 import { addressLine, custInfo } from '../display/index.js';
-import { liveButton } from '../focus.js';
-import { UI, isAdmin } from '../state.js';
+import { liveButton } from '../frame/focus.js';
+import { UI, isAdmin } from '../frame/state.js';
 import { fit24 } from './fit24.js';
 import { balanceBox, contactHTML, custButton, historySection, jobsSection } from './pieces.js';
 

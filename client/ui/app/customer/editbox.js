@@ -3,21 +3,17 @@
 // delete it after a question that shows what it does to the balance. Both go
 // straight to the server.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo, describeBal, ukdate } from '../display/index.js';
-import { amountBox, penceOf } from '../payments/amount.js';
-import { closePop, openPop, payPop, reshapePop, say } from '../payments/popbox.js';
+import { amountBox, penceOf } from '../kit/amount.js';
+import { openPop, reshapePop, say } from '../kit/popbox.js';
 import { capitalKind, failureText, finishChange } from './finish.js';
+import { dayOf as day } from '../display/dates.js';
 
 const WIDTH = 280;
 const KIND = /* i18n */ { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
 const kindName = (kind) => T(KIND[kind] ?? kind);
-const day = (d) => String(d ?? '').slice(0, 10);
 const signedAbs = (row) => `${row.kind === 'payment' ? '−' : ''}${gbp(Math.abs(row.amt || 0))}`;
-
-export function closeHistoryEdit() {
-  if (payPop()?.classList.contains('histpop')) closePop();
-}
 
 // What deleting `row` does, in words: the effect line and, when it moves the
 // balance, the balance before and after (of the job when the entry is booked

@@ -5,8 +5,8 @@
 
 import { ukdate } from '../display/index.js';
 import { raiseHistory } from '../payments/history.js';
-import { UI } from '../state.js';
-import { closeHistoryEdit } from './editbox.js';
+import { UI } from '../frame/state.js';
+import { closeHistoryEdit } from './closeedit.js';
 import { renderJobHistoryBody } from './jobhist.js';
 
 const CAPITAL = /* i18n */ { charge: 'Visit', payment: 'Payment', adjustment: 'Adjustment' };

@@ -1,13 +1,28 @@
 // The customer drawer and history editing: the drawer, the edit box with its
 // undo, the job History window, and the customer window's Maintain tab.
 
-import { registerActions } from '../actions.js';
+import { ADMINS } from '../frame/registry.js';
+import { UI } from '../frame/state.js';
 import { customerActions } from './actions.js';
+import { closeDrawer, renderDrawer } from './drawer.js';
 
-registerActions('admin', customerActions);
+export const drawerOverlay = {
+  name: 'drawer',
+  overlay: 'drawer',
+  roles: ADMINS,
+  fields: {
+    drawer: null, // the customer shown
+    dh: null, // that customer's carried-over history, once fetched
+    histJob: undefined, // the job whose History window is open
+  },
+  draw: renderDrawer,
+  isOpen: () => UI.drawer != null,
+  close: closeDrawer,
+  closeOn: '#dscrim',
+  actions: customerActions,
+};
 
-export { closeDrawer, openDrawer, renderDrawer } from './drawer.js';
-export { closeHistoryEdit } from './editbox.js';
+// what the forms open or call back here
+export { closeDrawer, openDrawer } from './drawer.js';
 export { afterHistory } from './finish.js';
-export { histRows } from './rows.js';
 export { overviewHTML } from './overview.js';

@@ -2,7 +2,7 @@
 // Maintain tab and a job's History window: the summary line and one line per
 // row, editable rows marked and remembered for the edit box.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { ukdate } from '../display/index.js';
 
 export const CAP = 24;

@@ -1,7 +1,7 @@
 // The customer window's Maintain tab: the same balance box, contact lines,
 // history and jobs as the drawer, read-only, with the whole history listed.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo } from '../display/index.js';
 import { balanceBox, contactHTML, custButton, historySection, jobsSection } from './pieces.js';
 import { heldLedger } from './rows.js';

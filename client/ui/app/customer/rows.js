@@ -1,7 +1,7 @@
 // A customer's history as one list: the carried-over ledger fetched from the
 // server and the events recorded since, newest first.
 
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 
 const methodName = (id) => {
   const pm = id == null ? null : BL.get('payment_method', id);

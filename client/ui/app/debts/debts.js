@@ -2,10 +2,10 @@
 // the number of debtors and the largest debt.
 
 import { fullAddr, ukdate } from '../display/dates.js';
-import { esc } from '../esc.js';
-import { UI } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { UI } from '../frame/state.js';
 import { chosenGroup, debtGroups } from './groups.js';
-import { headRow, nameCell, rowButtons } from './rows.js';
+import { headRow, nameCell, rowButtons } from '../kit/custrows.js';
 
 const COLUMNS = /* i18n */ { 'c-cust': 'Customer', 'c-addr': 'Address', 'c-contact': 'Contact', 'c-last': 'Last payment', 'c-owes': 'Owes', 'c-btns': '' };
 

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { rec } from '../../../data/bl/tests/records.js';
 import { bump } from '../../../data/bl/state.js';
 import { page } from '../../forms/tests/page.js';
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 import { renderDebts } from './debts.js';
 import { debtGroups } from './groups.js';
 

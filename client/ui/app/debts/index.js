@@ -1,39 +1,29 @@
-// Debts and Search: registers the two sections, the Debts area choice and the
-// search box's typing with the page-wide dispatch.
+// The Debts screen: everyone who owes, by area, with the area choice
+// remembered on this device.
 
-import { registerChange, registerInput } from '../dispatch.js';
-import { UI } from '../state.js';
-import { registerView } from '../views.js';
+import { lineIcon } from '../frame/icons.js';
+import { ADMINS } from '../frame/registry.js';
+import { UI } from '../frame/state.js';
+import { perDevice } from '../frame/fields.js';
 import { renderDebts } from './debts.js';
-import { renderSearch, searchResults } from './search.js';
 
-function storeChoice(value) {
-  try {
-    globalThis.localStorage?.setItem('blsync.debtRound', value);
-  } catch {
-    // the choice still holds for this run
-  }
-}
-
-function debtChange(e) {
-  if (e.target.id !== 'debtRound') return false;
-  UI.debtRound = e.target.value || 'all';
-  storeChoice(UI.debtRound);
-  globalThis.render(true);
-  return true;
-}
-
-function searchInput(e) {
-  if (e.target.id !== 'searchInput') return false;
-  UI.q = e.target.value;
-  searchResults();
-  return true;
-}
-
-registerView('debts', renderDebts);
-registerView('search', renderSearch);
-registerChange(debtChange);
-registerInput(searchInput);
-
-export { hayFor } from './haystack.js';
-export { renderDebts, renderSearch, searchResults };
+export const debtsScreen = {
+  name: 'debts',
+  view: 'debts',
+  label: () => T('Debts'),
+  roles: ADMINS,
+  key: '3',
+  icon: lineIcon('<path d="M16 7.5A4 4 0 0 0 9 10v9M6 19h12M6 13h7"/>'),
+  fields: { debtRound: perDevice('debtRound', 'all') },
+  redrawOn: () => [UI.debtRound],
+  draw: renderDebts,
+  changes: [
+    {
+      on: '#debtRound',
+      run(select) {
+        UI.debtRound = select.value || 'all';
+      },
+      redraw: 'forced',
+    },
+  ],
+};

@@ -1,6 +1,6 @@
 // The marker of a job whose last payment came by GoCardless.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { ukdate } from './dates.js';
 
 const ARROWS =

@@ -1,7 +1,7 @@
 // Money owed (above 0) and in credit (below 0): a credit is never shown with
 // a minus sign but as the amount with the small tag "CR".
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 
 export const money2 = (pence) => fmtAmt(Math.abs(Number(pence) || 0));
 

@@ -1,6 +1,6 @@
-// The sign-in screens' actions, open to everyone.
+// The sign-in screens' actions.
 
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 import { applyRemember } from './screen.js';
 import { saveRemember } from './prefs.js';
 import { doLogin, resend } from './submit.js';

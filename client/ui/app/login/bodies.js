@@ -1,7 +1,7 @@
 // The markup of each sign-in screen's body. Values from the person or the
 // server are escaped; the client's own translated texts are placed as they are.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { lastCompany, rememberedEmail, remembering } from './prefs.js';
 
 export const brand = () => `<div class="auth-brand"><img class="logo-mark" src="/logo-mark.png" alt="">

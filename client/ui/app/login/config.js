@@ -1,6 +1,6 @@
 // Asks the server once per address what the sign-in screen should offer.
 
-import { UI, me } from '../state.js';
+import { UI, me } from '../frame/state.js';
 
 let askedOf = null;
 

@@ -1,34 +1,21 @@
 // Sign-in details remembered on this device.
 
-const KEYS = { company: 'blsync.company', remember: 'blsync.remember', email: 'blsync.email' };
+import { rememberedChoice } from '../frame/remembered.js';
 
-function get(key) {
-  try {
-    return globalThis.localStorage?.getItem(key) ?? '';
-  } catch {
-    return '';
-  }
-}
+const company = rememberedChoice('company');
+const remember = rememberedChoice('remember');
+const email = rememberedChoice('email');
 
-function set(key, value) {
-  try {
-    if (value === null) globalThis.localStorage?.removeItem(key);
-    else globalThis.localStorage?.setItem(key, value);
-  } catch {
-    /* remembered for this page only */
-  }
-}
-
-export const lastCompany = () => get(KEYS.company);
-export const remembering = () => get(KEYS.remember) === '1';
-export const rememberedEmail = () => (remembering() ? get(KEYS.email) : '');
+export const lastCompany = () => company.get() ?? '';
+export const remembering = () => remember.get() === '1';
+export const rememberedEmail = () => (remembering() ? email.get() ?? '' : '');
 
 export function saveCompany(name) {
   const v = String(name ?? '').trim();
-  if (v) set(KEYS.company, v);
+  if (v) company.set(v);
 }
 
-export function saveRemember(on, email) {
-  set(KEYS.remember, on ? '1' : null);
-  set(KEYS.email, on ? String(email ?? '').trim() : null);
+export function saveRemember(on, address) {
+  remember.set(on ? '1' : null);
+  email.set(on ? String(address ?? '').trim() : null);
 }

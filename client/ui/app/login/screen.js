@@ -1,10 +1,11 @@
 // Draws the sign-in screens. A screen is built once per shape; afterwards only
 // its changing lines are refreshed, so typed text survives server answers.
 
-import { $, setHtml } from '../dom.js';
-import { esc } from '../esc.js';
-import { UI } from '../state.js';
-import { UPD, updBanner } from '../update.js';
+import { $, setHtml } from '../frame/dom.js';
+import { esc } from '../frame/esc.js';
+import { render } from '../frame/render.js';
+import { UI } from '../frame/state.js';
+import { UPD, updBanner } from '../frame/update.js';
 import { chooseBody, forgotBody, forgotLead, nextLink, resetBody, sentBody, signInBody } from './bodies.js';
 import { loadConfig } from './config.js';
 import { remembering } from './prefs.js';
@@ -118,7 +119,7 @@ function body() {
 export function renderLogin() {
   $('bar').hidden = true;
   document.body.classList.remove('signed-in', 'sched');
-  loadConfig(() => globalThis.render(true));
+  loadConfig(() => render(true));
   const form = formShapeOf();
   const shape = `${form}|${updateShapeOf()}`;
   const main = $('main');
@@ -126,7 +127,6 @@ export function renderLogin() {
   const restoreTyped = main.querySelector('.auth') ? typedFields(lastForm === form) : null;
   UI.loginShape = shape;
   lastForm = form;
-  UI.lastKey = '';
   const notice = UI.notice ? `<div class="notice" role="status">${esc(UI.notice)}</div>` : '';
   main.classList.remove('same');
   main.innerHTML = `${UPD.found ? updBanner() : ''}<div class="auth"><section class="panel auth-card">${body()}

@@ -2,14 +2,16 @@
 // of its jobs, and the one-click write-off of what they owe. A box beside the
 // button in the customer window's Maintain tab; a dialog elsewhere.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo } from '../display/index.js';
-import { workDate } from '../state.js';
-import { amountBox, penceOf } from './amount.js';
+import { workDate } from '../frame/state.js';
+import { amountBox, penceOf } from '../kit/amount.js';
 import { raiseHistory } from './history.js';
 import { jobsOf, serviceName } from './joblabel.js';
-import { closePop, say } from './popbox.js';
+import { closePop, say } from '../kit/popbox.js';
 import { popForm } from './popform.js';
+import { toast } from '../frame/toast.js';
+import { closeModal, modal } from '../frame/modal.js';
 
 function standing(cb) {
   if (cb > 0) return T('currently owes {amount}', { amount: gbp(cb) });

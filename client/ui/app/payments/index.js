@@ -1,16 +1,16 @@
-// Payments, visits and balance adjustments: the forms, the pop-over box they
-// open in, and the actions that open them.
+// Payments, visits and balance adjustments: the forms, and the actions of an
+// admin's buttons that open them.
 
-import { registerActions } from '../actions.js';
-import { paycust, paysheet, workerPay } from './actions.js';
+import { ADMINS } from '../frame/registry.js';
+import { paycust, paysheet } from './actions.js';
 import { adjustDialog } from './adjust.js';
 import { visitDialog } from './visit.js';
 
-registerActions('both', { wpay: workerPay });
-registerActions('admin', { paycust, paysheet, visitcust: visitDialog, adjcust: adjustDialog });
+export const paymentsPart = {
+  name: 'payments',
+  roles: ADMINS,
+  actions: { paycust, paysheet, visitcust: visitDialog, adjcust: adjustDialog },
+};
 
+// the payment form, for Areas
 export { payDialog } from './payform.js';
-export { popForm } from './popform.js';
-export { closePop, payPop } from './popbox.js';
-export { eodHint, eodPaySuggestion } from './suggest.js';
-export { adjustDialog, visitDialog };

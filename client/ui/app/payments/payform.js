@@ -2,11 +2,13 @@
 // (how paid, amount, date) for the office, the simple one (amount only) for a
 // worker.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo, fullAddr } from '../display/index.js';
-import { workDate } from '../state.js';
-import { amountBox, penceOf } from './amount.js';
-import { openPop, say } from './popbox.js';
+import { workDate } from '../frame/state.js';
+import { amountBox, penceOf } from '../kit/amount.js';
+import { openPop, say } from '../kit/popbox.js';
+import { toast } from '../frame/toast.js';
+import { modal } from '../frame/modal.js';
 
 // o's method when o gives one (even none), else how the customer last paid;
 // a method the company no longer has gives way to the first one.

@@ -2,8 +2,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createI18n } from '../../../i18n/create.js';
 import { company, rec, WORKER } from '../../../data/bl/tests/records.js';
-import { penceOf } from './amount.js';
-import { placeBox } from './place.js';
+import { penceOf } from '../kit/amount.js';
+import { placeBox } from '../kit/place.js';
 import { eodHint, eodPaySuggestion, workerDue } from './suggest.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }));

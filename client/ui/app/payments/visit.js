@@ -2,12 +2,13 @@
 // server takes a tick only for a job on the worksheet), with "Added visits"
 // made once for jobs on none.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo } from '../display/index.js';
-import { workDate } from '../state.js';
+import { workDate } from '../frame/state.js';
 import { raiseHistory } from './history.js';
 import { jobsOf, serviceName } from './joblabel.js';
-import { openPop, say } from './popbox.js';
+import { openPop, say } from '../kit/popbox.js';
+import { toast } from '../frame/toast.js';
 
 const label = (rec) => `${serviceName(rec.data)} · ${gbp(rec.data.price_pence || 0)}`;
 

@@ -2,11 +2,11 @@
 // filter, and selecting an admin's row.
 
 import { openDrawer } from '../customer/drawer.js';
-import { UI } from '../state.js';
+import { UI, isAdmin } from '../frame/state.js';
 import { visibleSheets } from './sheets.js';
 import { notYet } from './later.js';
+import { render } from '../frame/render.js';
 
-const render = (force) => globalThis.render(force);
 const DOUBLE_CLICK_MS = 450;
 let lastTab = { ws: null, at: 0 };
 
@@ -17,7 +17,7 @@ function sheet(el) {
   const now = Date.now();
   const again = lastTab.ws === ws && now - lastTab.at < DOUBLE_CLICK_MS;
   lastTab = { ws, at: now };
-  if (again && globalThis.isAdmin()) {
+  if (again && isAdmin()) {
     lastTab = { ws: null, at: 0 };
     notYet();
     return;
@@ -41,31 +41,16 @@ function selall() {
 
 export const sheetActions = { sheet, selall };
 
-function storeFilter(value) {
-  try {
-    globalThis.localStorage?.setItem('blsync.wsFilter', value);
-  } catch {
-    // the choice still holds for this run
-  }
+// A tab's tick box.
+export function pickSheet(box) {
+  if (box.checked) UI.selWs.add(box.dataset.ws);
+  else UI.selWs.delete(box.dataset.ws);
 }
 
-// Tab tick boxes and the Show filter.
-export function sheetChange(e) {
-  const t = e.target;
-  if (t.classList.contains('schedpick')) {
-    if (t.checked) UI.selWs.add(t.dataset.ws);
-    else UI.selWs.delete(t.dataset.ws);
-    render(true);
-    return true;
-  }
-  if (t.id === 'wsFilter') {
-    UI.wsFilter = t.value;
-    storeFilter(t.value);
-    UI.ws = null;
-    render(true);
-    return true;
-  }
-  return false;
+// The Show filter; the open worksheet is chosen again from what it shows.
+export function chooseFilter(select) {
+  UI.wsFilter = select.value;
+  UI.ws = null;
 }
 
 const CONTROLS = 'button, a, input, select, label, textarea';

@@ -1,9 +1,9 @@
 // The admin's worksheet row: eleven cells, with the chips of its ticks and
 // of the payments booked to the job on the work date.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { dueClass, fmtDay, fmtDur, freqWeeks, gcIcon, owedCell } from '../display/index.js';
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 import { rowClasses, rowTicks, tickChips } from './chips.js';
 
 function payChips(r, date) {

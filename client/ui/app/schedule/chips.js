@@ -1,7 +1,7 @@
 // What a worksheet row says about its ticks: the done and not-done chips,
 // each with who ticked and whether it is still sending or signed off.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { who } from '../display/index.js';
 
 // The first done and first not-done tick among those that count.

@@ -1,7 +1,8 @@
 // The admin's filter bar under the worksheet, and the staff list it offers.
 
-import { esc } from '../esc.js';
-import { UI, isAdmin } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { render } from '../frame/render.js';
+import { UI, isAdmin } from '../frame/state.js';
 import { textCompare } from '../../../data/bl/model/order.js';
 
 let asking = false;
@@ -16,8 +17,7 @@ export function ensureWorkers() {
       UI.workers = (Array.isArray(users) ? users : [])
         .filter((u) => u.active !== false)
         .sort((a, b) => textCompare(a.name, b.name));
-      UI.lastKey = '';
-      globalThis.render();
+      render(true);
     })
     .catch(() => {})
     .finally(() => {

@@ -1,24 +1,56 @@
-// The worksheet screen and the due list: registers the view, its actions,
-// its field changes and the row clicks with the page-wide dispatch.
+// The worksheet screen and the due list: the Schedule of an admin, "My
+// worksheets" of a worker.
 
-import { registerActions } from '../actions.js';
-import { registerChange, registerRowClicks } from '../dispatch.js';
-import { registerView } from '../views.js';
-import { openRow, selectRow, sheetActions, sheetChange } from './actions.js';
-import { dueActions, dueChange } from './due/actions.js';
+import { ADMINS, SIGNED_IN, withRoles } from '../frame/registry.js';
+import { lineIcon } from '../frame/icons.js';
+import { UI, dataReady } from '../frame/state.js';
+import { perDevice, untilSignOut } from '../frame/fields.js';
+import { chooseFilter, openRow, pickSheet, selectRow, sheetActions } from './actions.js';
+import { dueActions, newSheetChange } from './due/actions.js';
 import { LATER } from './later.js';
 import { renderWork } from './screen.js';
 import { currentSheets } from './sheets.js';
+import { paidMarkCount } from '../ticking/paidmarks.js';
 
-registerView('work', renderWork, currentSheets);
-registerActions('both', sheetActions);
-registerActions('both', LATER.both, { fallback: true });
-registerActions('admin', dueActions);
-registerActions('admin', LATER.admin, { fallback: true });
-registerChange(sheetChange);
-registerChange(dueChange);
-registerRowClicks(selectRow, openRow);
-
-export { currentSheets, handinOf, hasPendingTick, visibleSheets } from './sheets.js';
-export { keepTabInView } from './tabs.js';
-export { renderWork };
+export const scheduleScreen = {
+  name: 'schedule',
+  view: 'work',
+  label: () => T('Schedule'),
+  roles: SIGNED_IN,
+  home: true,
+  key: '2',
+  icon: lineIcon('<rect x="3" y="5" width="18" height="16" rx="2"/><path d="M3 10h18M8 3v4M16 3v4"/>'),
+  schedLayout: true,
+  scrollers: ['scDue', 'scSheetWrap'],
+  keepFocus: ['wd'],
+  fields: {
+    ws: null, // the open worksheet
+    date: null, // the work date, when not today
+    sel: null, // an admin's outlined row
+    selWs: () => new Set(), // ticked tabs
+    wsFilter: perDevice('wsFilter', 'all'),
+    workers: untilSignOut(null), // the staff the filter offers
+    newSheet: false,
+    dueSel: () => new Set(),
+    dueOpen: () => new Set(),
+    justDragged: false,
+  },
+  redrawOn: () => [UI.ws ?? '', UI.date ?? '', UI.eod ?? '', UI.dueSel.size, [...UI.dueOpen].join(','), paidMarkCount()],
+  // the opening worksheet is chosen only after the first full download
+  prepare() {
+    if (!UI.ws && dataReady() && !BL.S.syncing) currentSheets();
+  },
+  draw: renderWork,
+  pointer: { roles: ADMINS, click: selectRow, dblclick: openRow },
+  actions: {
+    ...sheetActions,
+    ...withRoles(SIGNED_IN, LATER.both, { fallback: true }),
+    ...withRoles(ADMINS, dueActions),
+    ...withRoles(ADMINS, LATER.admin, { fallback: true }),
+  },
+  changes: [
+    { on: 'input.schedpick', run: pickSheet, redraw: 'forced' },
+    { on: '#wsFilter', run: chooseFilter, redraw: 'forced' },
+    { on: '#newSheetChk', run: newSheetChange, redraw: 'none' },
+  ],
+};

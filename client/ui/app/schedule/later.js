@@ -2,6 +2,8 @@
 // people):
 // drawn as they will be, and saying so when pressed.
 
+import { toast } from '../frame/toast.js';
+
 export function notYet() {
   toast(T('This is not available in this version yet.'));
 }

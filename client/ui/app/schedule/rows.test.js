@@ -4,8 +4,11 @@ import { createI18n } from '../../../i18n/create.js';
 import { WORKER, company, rec } from '../../../data/bl/tests/records.js';
 import { adminRowHTML } from './adminrow.js';
 import { rowHTML } from './workerrow.js';
+import { registerScreens } from '../frame/registry.js';
+import { tickingPart } from '../ticking/index.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }));
+registerScreens([tickingPart]); // the paid marks the rows read
 
 const DAY = '2026-03-09';
 const ME = WORKER.user_id;

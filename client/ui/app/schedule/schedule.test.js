@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createI18n } from '../../../i18n/create.js';
 import { ADMIN, WORKER, company, rec } from '../../../data/bl/tests/records.js';
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
 import { dueGroups } from './due/groups.js';
 import { currentSheets, tabCount, doneCount, outstanding, visibleSheets } from './sheets.js';
 

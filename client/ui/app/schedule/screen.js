@@ -1,10 +1,10 @@
 // The worksheet screen: the Schedule for an admin (due list, building bar,
 // the open worksheet, filter bar and tabs) and "My worksheets" for a worker.
 
-import { $ } from '../dom.js';
-import { esc } from '../esc.js';
+import { $ } from '../frame/dom.js';
+import { esc } from '../frame/esc.js';
 import { dueLegendHTML, fmtDur, workDate } from '../display/index.js';
-import { UI, dataReady, isAdmin, isoDate } from '../state.js';
+import { UI, dataReady, isAdmin, isoDate } from '../frame/state.js';
 import { adminRowHTML } from './adminrow.js';
 import { dueGroups } from './due/groups.js';
 import { dueHTML, selValue } from './due/draw.js';

@@ -1,7 +1,7 @@
 // Which worksheets are listed and which one is open, hand-ins, and the
 // counts of ticked jobs that tabs, bars and the outstanding line show.
 
-import { UI, dataReady, isAdmin, workDate } from '../state.js';
+import { UI, dataReady, isAdmin, workDate } from '../frame/state.js';
 
 // An admin's list is narrowed by the Show filter; a worker holds only what
 // the server sent.

@@ -1,8 +1,8 @@
 // The tab strip of listed worksheets, and keeping the open tab in view
 // although the strip is rebuilt on every redraw.
 
-import { esc } from '../esc.js';
-import { UI } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { UI } from '../frame/state.js';
 import { handinOf, tabCount } from './sheets.js';
 
 // Staff list first, then the names this device knows; unknown holders are left out.

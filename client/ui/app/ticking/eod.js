@@ -1,8 +1,9 @@
 // End of Day: the admin's review of one worksheet for one work date, and the
 // bar above its rows.
 
-import { esc } from '../esc.js';
-import { UI, isAdmin } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { UI, isAdmin } from '../frame/state.js';
+import { render } from '../frame/render.js';
 
 export function leaveEod() {
   UI.eod = null;
@@ -58,20 +59,17 @@ ${button('eodfinish', T('OK — finish'), T('Makes the ticks final and takes the
 function eod() {
   if (!UI.ws) return;
   UI.eod = UI.ws;
-  globalThis.render(true);
+  render(true);
 }
 
 function eodcancel() {
   leaveEod();
-  globalThis.render(true);
+  render(true);
 }
 
 export const eodActions = { eod, eodcancel };
 
 // The work date box: a cleared box means today again.
-export function workDateChange(e) {
-  if (e.target.id !== 'wd') return false;
-  UI.date = e.target.value || null;
-  globalThis.render(true);
-  return true;
+export function workDateChange(box) {
+  UI.date = box.value || null;
 }

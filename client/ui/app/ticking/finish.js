@@ -1,10 +1,13 @@
 // Finishing End of Day: payments of the day without a method are pointed out
 // first, everything waiting is sent, then the server signs the worksheet off.
 
-import { esc } from '../esc.js';
+import { esc } from '../frame/esc.js';
 import { custInfo } from '../display/index.js';
-import { syncNow } from '../syncnow.js';
+import { syncNow } from '../frame/syncnow.js';
 import { sheetPayments, leaveEod } from './eod.js';
+import { toast } from '../frame/toast.js';
+import { modal } from '../frame/modal.js';
+import { render } from '../frame/render.js';
 
 // The day's payments on the worksheet whose method is missing or unknown.
 export function eodNoMethod(w, date) {
@@ -61,7 +64,7 @@ export async function finishEod(w, date, { anyway = false } = {}) {
     }
     toast(finishMessage(answer));
     leaveEod();
-    globalThis.render(true);
+    render(true);
   } finally {
     finishing = false;
   }

@@ -1,7 +1,9 @@
 // A worker hands the day's worksheet in for checking, and may take it back
 // until it is signed off. Both are ordinary queued changes.
 
-import { UI, workDate } from '../state.js';
+import { UI, workDate } from '../frame/state.js';
+import { toast } from '../frame/toast.js';
+import { confirmBox } from '../frame/modal.js';
 
 const sheetById = (id) => BL.worksheets().find((w) => w.uuid === id) ?? null;
 

@@ -3,6 +3,8 @@
 
 import { ukdate } from '../display/index.js';
 import { countingTicks } from './eod.js';
+import { toast } from '../frame/toast.js';
+import { confirmBox } from '../frame/modal.js';
 
 // Jobs to tick, and how many are left alone as marked not done.
 export function markAllPlan(w, date) {

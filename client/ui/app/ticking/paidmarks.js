@@ -1,7 +1,8 @@
 // Which jobs on a worker's worksheet already have a payment that day: asked
 // of the server once per worksheet and date in each run, never an amount.
 
-import { UI } from '../state.js';
+import { UI } from '../frame/state.js';
+import { render } from '../frame/render.js';
 
 const asked = new Set();
 
@@ -14,6 +15,9 @@ export function markPaid(ws, date, job) {
   UI.paid.get(key).add(job);
 }
 
+// How many marks there are: part of the worksheet's screen key, so a new mark shows.
+export const paidMarkCount = () => [...UI.paid.values()].reduce((n, jobs) => n + jobs.size, 0);
+
 const offline = () => globalThis.navigator?.onLine === false || BL.S.online === false;
 
 export function ensurePaid(ws, date) {
@@ -25,7 +29,7 @@ export function ensurePaid(ws, date) {
     .then((answer) => {
       // marks made here while the server was asked stay: it may not have the payment yet
       for (const [job, paid] of Object.entries(answer?.paid ?? {})) if (paid) markPaid(ws, date, job);
-      globalThis.render(true);
+      render(true);
     })
     .catch(() => asked.delete(key));
 }

@@ -1,8 +1,9 @@
 // Done, not done and undo on a worksheet row: ordinary queued changes, shown
 // at once with or without signal.
 
-import { esc } from '../esc.js';
-import { UI, workDate } from '../state.js';
+import { esc } from '../frame/esc.js';
+import { UI, workDate } from '../frame/state.js';
+import { modal } from '../frame/modal.js';
 
 const dayTicks = (job, date, kind) =>
   BL.ticks(job).filter((t) => t.data.entry_date === date && t.data.kind === kind);

@@ -1,6 +1,6 @@
 // The customer fields: company and contact, then the shown address.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { L } from '../shared/fields.js';
 import { newCustomerJobSection } from '../job/body.js';
 

@@ -2,7 +2,7 @@
 // a picker when the customer has jobs (its last entry starts a further job) and
 // an opt-in box when they have none.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { customerBody } from '../customer/body.js';
 import { customerDetails } from '../customer/records.js';
 import { wireJob } from '../frequency/dialog.js';

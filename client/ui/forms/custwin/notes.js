@@ -1,7 +1,7 @@
 // The Notes tab: every note of the customer in its own framed row, and a box
 // for a new one; and what Save makes of them.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { serviceName } from '../../app/payments/joblabel.js';
 import { isEmptyPatch } from '../shared/patch.js';
 

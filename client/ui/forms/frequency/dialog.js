@@ -1,9 +1,9 @@
 // The Frequency dialog: a small box over the job form that changes only the
 // form's pending choice and the Frequency button's text.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 import { choiceOf, fieldsOf, resultOf } from './choice.js';
-import { freqLabel } from './label.js';
+import { freqLabel } from '../../app/display/frequency.js';
 
 const DAY_NAMES = /* i18n */ ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
 const FOCUSABLE = 'input:not(:disabled), button:not(:disabled)';

@@ -1,6 +1,6 @@
 // The boxes every form is built of, and reading them back out of an open dialog.
 
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 
 // A tick box reads as true or false, anything else as its trimmed text, a
 // missing field as empty text.

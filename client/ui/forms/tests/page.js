@@ -4,7 +4,7 @@
 import { createI18n } from '../../../i18n/create.js';
 import { LANG_TABLES } from '../../../i18n/data.js';
 import { company } from '../../../data/bl/tests/records.js';
-import { esc } from '../../app/esc.js';
+import { esc } from '../../app/frame/esc.js';
 
 export function page(records, lang = 'en-GB') {
   Object.assign(globalThis, createI18n({ lang, tables: LANG_TABLES }), { esc });

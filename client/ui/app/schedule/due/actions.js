@@ -1,10 +1,11 @@
 // Putting due jobs onto worksheets: an area's due jobs at once, or the
 // chosen ones into the open worksheet or new ones.
 
-import { UI, isoDate } from '../../state.js';
+import { UI, isoDate } from '../../frame/state.js';
 import { dueGroups } from './groups.js';
+import { toast } from '../../frame/toast.js';
+import { render } from '../../frame/render.js';
 
-const render = (force) => globalThis.render(force);
 const groups = () => dueGroups(isoDate(new Date()));
 const groupOf = (el) => groups().find((g) => String(g.key) === el.dataset.key);
 
@@ -100,8 +101,6 @@ function addto() {
 export const dueActions = { dueopen, duesel, dueseljob, dueround, addto };
 
 // "New worksheet:" lives in the state, so a background redraw never unticks it.
-export function dueChange(e) {
-  if (e.target.id !== 'newSheetChk') return false;
-  UI.newSheet = e.target.checked;
-  return true;
+export function newSheetChange(box) {
+  UI.newSheet = box.checked;
 }

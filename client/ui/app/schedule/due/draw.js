@@ -1,8 +1,8 @@
 // The due list panel: a row per area group, its jobs below it when open.
 
-import { esc } from '../../esc.js';
+import { esc } from '../../frame/esc.js';
 import { dueClass, fmtDay, fmtDur, freqWeeks, money2 } from '../../display/index.js';
-import { UI } from '../../state.js';
+import { UI } from '../../frame/state.js';
 
 const sum = (jobs, field) => jobs.reduce((s, j) => s + (Number(j.data[field]) || 0), 0);
 

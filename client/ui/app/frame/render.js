@@ -1,0 +1,75 @@
+// The single redraw: toolbar and banners every time, the main area only when
+// its screen key changed (or when forced), and every overlay.
+
+import { renderBanners } from './banners.js';
+import { $, isPhone } from './dom.js';
+import { esc } from './esc.js';
+import { overlays, roleOf, screenShown } from './registry.js';
+import { screenKey } from './screenkey.js';
+import { UI, isoDate, me } from './state.js';
+import { renderShell } from './toolbar.js';
+
+function notYet(screen) {
+  return `<section class="panel empty"><h1 class="title">${esc(screen.label())}</h1>
+<p class="muted">${T('This section is not available in this version yet.')}</p></section>`;
+}
+
+function applyStartView(role) {
+  if (role !== 'admin' || UI.startApplied) return;
+  UI.startApplied = true;
+  const start = globalThis.Admin?.startView?.();
+  if (start && UI.view === 'work') UI.view = start;
+}
+
+// A screen names the boxes that keep the focus (a text box with the caret at
+// its end) and the panels that keep their scroll across its redraws.
+function keepFocusAndScroll(screen) {
+  const focused = document.activeElement?.id;
+  const scroll = (screen.scrollers ?? []).map((id) => [id, $(id)?.scrollTop]);
+  return () => {
+    for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
+    if (!focused || !screen.keepFocus?.includes(focused)) return;
+    const box = $(focused);
+    box?.focus();
+    if (box?.type === 'text' || box?.type === 'search') box.setSelectionRange(box.value.length, box.value.length);
+  };
+}
+
+export function render(force = false) {
+  const role = roleOf(me());
+  if (role === 'guest') {
+    UI.lastKey = ''; // whoever signs in next gets a fresh screen
+    renderBanners();
+    screenShown(role, false)?.draw($('main'));
+    return;
+  }
+  renderShell();
+  renderBanners();
+  if (UI.rowDrag && !force) return;
+
+  let screen = screenShown(role, isPhone());
+  screen.prepare?.();
+  const key = screenKey(screen, UI, BL.S, isoDate(new Date()));
+  for (const o of overlays()) o.draw(force); // they follow every change, whatever the main area does
+  if (!force && key === UI.lastKey) return;
+  UI.lastKey = key;
+  applyStartView(role);
+  screen = screenShown(role, isPhone());
+  const restore = keepFocusAndScroll(screen);
+  const main = $('main');
+  main.classList.toggle('same', UI.shown === screen.view);
+  // set before drawing, so the screen is laid out once, in its final frame
+  document.body.classList.toggle('sched', Boolean(screen.schedLayout));
+  UI.shown = screen.view;
+  if (screen.draw) screen.draw(main);
+  else main.innerHTML = notYet(screen);
+  for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
+  restore();
+}
+
+// How an action asked to be followed: a redraw when something it draws from
+// changed, or a forced one.
+export function redraw(mode) {
+  if (mode === 'screen') render();
+  else if (mode === 'forced') render(true);
+}

@@ -1,0 +1,47 @@
+// The toolbar: brand with the company's name, the sections bar and the sync
+// bar. Rebuilt from the session and the data layer's state on every render.
+
+import { $, isPhone, setHtml } from './dom.js';
+import { esc } from './esc.js';
+import { GLOBE_ICON } from './icons.js';
+import { roleOf, screenShown, sectionsFor } from './registry.js';
+import { isAdmin, me } from './state.js';
+import { syncStatus } from './syncstatus.js';
+
+function sectionsHtml(list, shown) {
+  if (list.length < 2) return '';
+  return list
+    .map((s) => {
+      const current = shown === s;
+      const key = s.key ? `<kbd>${s.key}</kbd>` : '';
+      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}">${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
+    })
+    .join('');
+}
+
+function syncbarHtml() {
+  const S = BL.S;
+  const pend = BL.pending();
+  const conn = S.syncing ? 'busy' : S.online ? '' : 'off';
+  const parts = [];
+  if (isAdmin()) parts.push(`<button type="button" class="btn small primary" data-act="newcust">${T('+ Customer')}</button>`);
+  parts.push(`<span class="conn ${conn}" title="${esc(S.online ? T('Connected') : T('Offline'))}"></span>`);
+  parts.push(`<span class="who">${esc(me()?.name)}</span>`);
+  parts.push(syncStatus());
+  if (pend > 0) parts.push(`<span class="chip sending">${T('{pend} waiting to send', { pend })}</span>`);
+  parts.push(`<button type="button" class="btn quiet small globe" data-act="lang" title="${esc(T('Language'))}" aria-label="${esc(T('Language'))}">${GLOBE_ICON}</button>`);
+  parts.push(`<button type="button" class="btn small" data-act="signout">${T('Sign out')}</button>`);
+  return parts.join('');
+}
+
+export function renderShell() {
+  $('bar').hidden = false;
+  document.body.classList.add('signed-in');
+  $('brandSub').textContent = me()?.company ?? '';
+  const nav = $('nav');
+  const role = roleOf(me());
+  const html = sectionsHtml(sectionsFor(role, isPhone()), screenShown(role, isPhone()));
+  nav.hidden = !html;
+  setHtml(nav, html);
+  setHtml($('syncbar'), syncbarHtml());
+}
