@@ -6,5 +6,6 @@ namespace rezevo::print::msg {
 
 inline constexpr const char* kNothingOrTooMuch = "nothing to print, or too much for one print";
 inline constexpr const char* kCouldntMakePdf = "couldn't make the PDF";
+inline constexpr const char* kPdfBusy = "another PDF is being made; try again in a moment";
 
 }  // namespace rezevo::print::msg
