@@ -123,16 +123,27 @@ TEST(Abuse, SlowClientsCannotHoldTheServer) {
 // pool's threads, and the rest of its connections are turned away at once.
 TEST(Abuse, SixSlowClientsLeaveTheSeventhAnswered) {
   TempDir dirs;
-  ServerProcess server(dirs, {}, /*with_mail=*/false);
-  const std::string request = "POST /sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  // Long enough for a request's headers that none is closed for its time while all connect.
+  ServerProcess server(dirs, {"--request-seconds", "60"}, /*with_mail=*/false);
   std::vector<std::pair<int, std::unique_ptr<RawConnection>>> slow;
+  // A byte now and then on every connection, as often as a read's time-out needs.
+  auto last_trickle = std::chrono::steady_clock::now();
+  const auto trickle = [&] {
+    if (std::chrono::steady_clock::now() - last_trickle < 1s) return;
+    for (auto& held : slow) held.second->send("x");
+    last_trickle = std::chrono::steady_clock::now();
+  };
   for (int client = 2; client <= 7; ++client)
     for (int i = 0; i < 22; ++i) {
       const auto address = "127.0.0." + std::to_string(client);
       slow.emplace_back(client, std::make_unique<RawConnection>(server.port(), address));
-      ASSERT_TRUE(slow.back().second->send(request.substr(0, 5)));
+      ASSERT_TRUE(slow.back().second->send("POST /sync/push?"));
+      trickle();
     }
-  std::this_thread::sleep_for(1s);  // every slow connection taken up by a worker
+  for (int i = 0; i < 4; ++i) {  // every slow connection taken up by a worker
+    std::this_thread::sleep_for(300ms);
+    trickle();
+  }
 
   RawConnection seventh(server.port(), "127.0.0.8");
   ASSERT_TRUE(

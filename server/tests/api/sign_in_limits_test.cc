@@ -124,10 +124,10 @@ TEST(SignInLimits, AnOverlongAddressIsNeverStored) {
   };
   const auto before = stored_bytes();
   const std::string huge = std::string(900'000, 'a') + "@example.com";
+  // Counted like guesses at one login that cannot exist, without a hash.
   for (int i = 0; i < 8; ++i) {
     const auto reply = api.post("/auth/login", login(huge + std::to_string(i), "some password"));
-    EXPECT_EQ(reply.status, 401);
-    EXPECT_EQ(reply.detail(), "wrong email or password");
+    EXPECT_EQ(reply.status, i < 5 ? 401 : 429);
   }
   if (!dirs.on_postgres()) EXPECT_LT(stored_bytes(), before + 1'000'000);
 }
