@@ -153,7 +153,7 @@ TEST(Abuse, SixSlowClientsLeaveTheSeventhAnswered) {
   // Meanwhile each of the six still holds the requests it was let send.
   std::map<int, int> held;
   for (auto& [client, conn] : slow)
-    if (!conn->closed_within(1ms)) ++held[client];
+    if (conn->read_all(50ms).empty() && !conn->closed_within(1ms)) ++held[client];
   for (int client = 2; client <= 7; ++client) EXPECT_EQ(held[client], 8) << "127.0.0." << client;
 }
 

@@ -129,7 +129,9 @@ TEST(SignInLimits, AnOverlongAddressIsNeverStored) {
     const auto reply = api.post("/auth/login", login(huge + std::to_string(i), "some password"));
     EXPECT_EQ(reply.status, i < 5 ? 401 : 429);
   }
-  if (!dirs.on_postgres()) EXPECT_LT(stored_bytes(), before + 1'000'000);
+  if (!dirs.on_postgres()) {
+    EXPECT_LT(stored_bytes(), before + 1'000'000);
+  }
 }
 
 TEST(SignInLimits, SignUpsAreLimitedAndTheirMailCarriesNoOutsideLinesOrLinks) {
