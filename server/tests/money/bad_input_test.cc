@@ -114,6 +114,8 @@ TEST(MoneyBadInput, CarriedOverMoneyLeavesOnlyThroughTheHistoryAndOwedAgreesWith
   EXPECT_EQ(push("led-new", {{"op", "upsert"},
                              {"patch",
                               {{"customer", kCust},
+                               {"job", kJob},
+                               {"details", "Windows"},
                                {"entry_date", "2025-01-09"},
                                {"kind", "charge"},
                                {"amount_pence", 700}}}})["status"],
