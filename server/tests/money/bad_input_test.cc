@@ -91,8 +91,11 @@ TEST(MoneyBadInput, CarriedOverMoneyLeavesOnlyThroughTheHistoryAndOwedAgreesWith
   // A push never deletes or rewrites a carried-over entry, visits included: corrections go
   // through the history requests, which keep an audit.
   const auto balance = co.api().get("/balances", co.admin()).json["customers"][kCust];
+  int pushed = 0;
   const auto push = [&](const std::string& uuid, const json& change) {
-    json op = {{"op_id", "op-" + uuid + change.dump()}, {"entity", "ledger_entry"}, {"uuid", uuid}};
+    json op = {{"op_id", "ledger-push-" + std::to_string(++pushed)},
+               {"entity", "ledger_entry"},
+               {"uuid", uuid}};
     op.update(change);
     return co.api()
         .post("/sync/push", {{"schema_version", 3}, {"ops", {op}}}, co.admin())
