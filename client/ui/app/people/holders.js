@@ -13,7 +13,7 @@ function personLine(u, holds) {
   const tag = removed ? ` <span class="chip removed">${esc(T('Removed'))}</span>` : '';
   const note = removed ? `<span class="muted">${esc(T('Saving takes this worksheet from them.'))}</span>` : '';
   return `<label class="check holder${removed ? ' removed' : ''}"><input type="checkbox" name="holder" value="${esc(u.id)}"${holds && !removed ? ' checked' : ''}${removed ? ' disabled' : ''}>
-<span><b>${esc(u.name)}</b> <span class="muted">${esc(level)}</span>${tag}${note ? `<br>${note}` : ''}</span></label>`;
+<span><b>${esc(u.name)}</b> <span class="muted lvl">${esc(level)}</span>${tag}${note ? `<br>${note}` : ''}</span></label>`;
 }
 
 export async function peopleDialog(wsId) {

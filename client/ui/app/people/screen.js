@@ -2,11 +2,18 @@
 // and the list's error line, so whatever is being typed into "Add a person"
 // survives the syncs and list loads that follow.
 
-import { $, setHtml } from '../frame/dom.js';
+import { $ } from '../frame/dom.js';
 import { esc } from '../frame/esc.js';
 import { UI } from '../frame/state.js';
 import { addPersonPanel } from './addform.js';
 import { rowsHTML } from './rows.js';
+
+const focusKey = (el) => {
+  const user = el.dataset.user;
+  if (!user) return null;
+  const kind = el.dataset.perm ? `[data-perm="${el.dataset.perm}"]` : `[data-act="${el.dataset.act ?? ''}"]`;
+  return `${el.tagName.toLowerCase()}[data-user="${CSS.escape(user)}"]${el.dataset.perm || el.dataset.act ? kind : ''}`;
+};
 
 function table() {
   const heads = [['c-name', T('Name')], ['c-email', T('Email')], ['c-level', T('Level')], ['c-perms', T('Also allowed to')],
@@ -16,8 +23,13 @@ function table() {
 <tbody id="peopleRows"></tbody></table></div>`;
 }
 
+// The rows are drawn again in full, so a refused change shows the server's
+// value again; the box that had the focus gets it back.
 function fillRows() {
-  setHtml($('peopleRows'), rowsHTML(UI.users, UI.usersErr));
+  const rows = $('peopleRows');
+  const had = rows.contains(document.activeElement) ? focusKey(document.activeElement) : null;
+  rows.innerHTML = rowsHTML(UI.users, UI.usersErr);
+  if (had) rows.querySelector(had)?.focus();
   // a reload that failed leaves the rows it had, and says why
   const line = $('peopleErr');
   line.textContent = UI.users ? UI.usersErr : '';
