@@ -14,7 +14,8 @@ export async function shoot(page, name, { show = null } = {}) {
   for (const [label, size] of [['desktop', DESKTOP], ['phone', PHONE]]) {
     await page.setViewportSize(size);
     await page.waitForTimeout(300);
-    if (show) await page.locator(show).first().scrollIntoViewIfNeeded();
+    // centred: the phone's tab bar covers the bottom of the window
+    if (show) await page.locator(show).first().evaluate((el) => el.scrollIntoView({ block: 'center' }));
     await page.screenshot({ path: `${SHOTS}/${name}-${label}.png` });
   }
   await page.setViewportSize(DESKTOP);
