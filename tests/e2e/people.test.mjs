@@ -222,6 +222,22 @@ describe('People and worksheet holders', { skip }, () => {
     assert.deepEqual(phones, ['01334 555123']);
   });
 
+  test('a colleague’s tick is named once the worksheet’s people arrive, asked once however often the screen redraws', async () => {
+    const boss = (await usersOnServer()).find((u) => u.role === 'admin');
+    await phone.evaluate((id) => delete BL.S.names[id], boss.id); // as on a device that never heard the name
+    const asked = [];
+    const watch = (r) => r.url().endsWith(`/worksheets/${sheets.amyWs}/people`) && asked.push(r.url());
+    phone.on('request', watch);
+    office.tick(sheets.amyWs, jobs.paid, 'complete');
+    await send(office);
+    const tick = phone.locator(`tr.wr[data-job="${jobs.paid}"] .tickbtn.on`);
+    await until('the tick to be named', async () => (await tick.count()) === 1 && (await tick.getAttribute('title')) === `Ticked by ${boss.name}`, { timeout: 30000 });
+    for (let i = 0; i < 3; i += 1) await phone.evaluate(() => render(true));
+    await settle(phone);
+    phone.off('request', watch);
+    assert.equal(asked.length, 1);
+  });
+
   test('two ticked worksheets with different holders show “Different staff”; choosing a worker gives both in turn and the worker receives them', async () => {
     await desk.locator('[data-view=work]').first().click();
     await desk.locator('#wsFilter').selectOption('all');

@@ -29,6 +29,8 @@ export function ensureNames() {
   // an admin may list everybody; a worker only the people of the worksheet
   Promise.resolve()
     .then(() => (admin ? BL.users() : BL.people(w.uuid)))
-    .then(() => render(true))
-    .catch(() => asked.delete(key));
+    .then(
+      () => render(true),
+      () => asked.delete(key),
+    );
 }
