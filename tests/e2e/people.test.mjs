@@ -124,6 +124,15 @@ describe('People and worksheet holders', { skip }, () => {
     const sam = (await usersOnServer()).find((u) => u.email === 'sam.newman@example.com');
     assert.deepEqual([sam.name, sam.role, sam.active], ['Sam Newman', 'worker', true]);
 
+    // Another device's permission change redraws the rows, and the form keeps what is typed.
+    await desk.locator('#nuName').fill('Half typed');
+    office.upsert('worker_perm', staff[1].id, { user: staff[1].id, record_payments: true, edit_customers: true });
+    await send(office);
+    const benEdits = rowOf(desk, staff[1].name).locator('input.perm[data-perm=edit_customers]');
+    await until('the other device’s change', () => benEdits.isChecked(), { timeout: 30000 });
+    assert.equal(await desk.locator('#nuName').inputValue(), 'Half typed');
+    await desk.locator('#nuName').fill('');
+
     // The lock is the page's; were it bypassed, the server still keeps its last admin.
     await self.locator('select.role').evaluate((s) => s.removeAttribute('disabled'));
     await self.locator('select.role').selectOption('worker');
