@@ -175,6 +175,7 @@ describe('People and worksheet holders', { skip }, () => {
     await browser.context.setOffline(true);
     await amy.locator('input.perm[data-perm=record_payments]').uncheck();
     await toastSays(desk, 'Saved');
+    assert.equal(await desk.evaluate(() => document.activeElement?.dataset.perm), 'record_payments', 'the redrawn box keeps the focus');
     assert.equal(await desk.evaluate(() => BL.pending()), 1, 'queued while offline');
     await office.sync();
     assert.equal(office.get('worker_perm', staff[0].id), null, 'nothing reached the server yet');

@@ -8,12 +8,13 @@ import { UI } from '../frame/state.js';
 import { addPersonPanel } from './addform.js';
 import { rowsHTML } from './rows.js';
 
-const focusKey = (el) => {
-  const user = el.dataset.user;
-  if (!user) return null;
-  const kind = el.dataset.perm ? `[data-perm="${el.dataset.perm}"]` : `[data-act="${el.dataset.act ?? ''}"]`;
-  return `${el.tagName.toLowerCase()}[data-user="${CSS.escape(user)}"]${el.dataset.perm || el.dataset.act ? kind : ''}`;
-};
+// The control with the focus, found again in the new rows: its kind, its
+// person and, for a permission box, which one.
+function focusKey(el) {
+  if (!el.dataset.user) return null;
+  const perm = el.dataset.perm ? `[data-perm="${el.dataset.perm}"]` : '';
+  return `${el.tagName.toLowerCase()}[data-user="${CSS.escape(el.dataset.user)}"]${perm}`;
+}
 
 function table() {
   const heads = [['c-name', T('Name')], ['c-email', T('Email')], ['c-level', T('Level')], ['c-perms', T('Also allowed to')],
