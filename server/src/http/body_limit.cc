@@ -29,8 +29,10 @@ std::optional<BodyRefusal> judge_body(const httplib::Request& req, const Router&
     if (read_length(req.get_header_value("Content-Length", i)) != length)
       return BodyRefusal{400, "bad request"};
   if (!length) return BodyRefusal{400, "bad request"};
-  if (*length > router.body_limit(req.method, req.path))
-    return BodyRefusal{413, "the request body is too large"};
+  if (*length > router.body_limit(req.method, req.path)) {
+    const char* sentence = router.too_large_sentence(req.method, req.path);
+    return BodyRefusal{413, sentence ? sentence : "the request body is too large"};
+  }
   return std::nullopt;
 }
 

@@ -22,10 +22,10 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 void Router::add(const std::string& method, const std::string& pattern, Handler handler,
-                 std::size_t max_body) {
+                 std::size_t max_body, const char* too_large) {
   auto segments = split_path(pattern);
   if (!segments.empty()) first_segments_.insert(segments.front());
-  routes_.push_back({method, std::move(segments), std::move(handler), max_body});
+  routes_.push_back({method, std::move(segments), std::move(handler), max_body, too_large});
 }
 
 bool Router::owns(const std::string& path) const {
@@ -51,12 +51,22 @@ bool Router::match(const Route& route, const std::vector<std::string>& path,
   return true;
 }
 
-std::size_t Router::body_limit(const std::string& method, const std::string& path) const {
+const Router::Route* Router::find(const std::string& method, const std::string& path) const {
   const auto segments = split_path(path);
   std::map<std::string, std::string> params;
   for (const auto& route : routes_)
-    if (route.method == method && match(route, segments, params)) return route.max_body;
-  return kDefaultMaxBody;
+    if (route.method == method && match(route, segments, params)) return &route;
+  return nullptr;
+}
+
+std::size_t Router::body_limit(const std::string& method, const std::string& path) const {
+  const auto* route = find(method, path);
+  return route ? route->max_body : kDefaultMaxBody;
+}
+
+const char* Router::too_large_sentence(const std::string& method, const std::string& path) const {
+  const auto* route = find(method, path);
+  return route ? route->too_large : nullptr;
 }
 
 bool Router::handle(const httplib::Request& req, httplib::Response& res) const {

@@ -39,8 +39,9 @@ inline constexpr const char* kApiSegments[] = {
 
 class Router {
  public:
+  // `too_large`: the sentence that refuses a larger body (a general one when none).
   void add(const std::string& method, const std::string& pattern, Handler handler,
-           std::size_t max_body = kDefaultMaxBody);
+           std::size_t max_body = kDefaultMaxBody, const char* too_large = nullptr);
 
   // True when the path's first segment belongs to the API (a route's, or one
   // of kApiSegments), so it never falls through to the hosted web client.
@@ -49,6 +50,8 @@ class Router {
   // The largest body the route of this method and path takes
   // (kDefaultMaxBody when no route matches).
   std::size_t body_limit(const std::string& method, const std::string& path) const;
+  // The route's sentence for a body over its limit; none when it has no sentence of its own.
+  const char* too_large_sentence(const std::string& method, const std::string& path) const;
 
   // Answers the request when a route's path matches; false otherwise
   // (nothing written).
@@ -60,7 +63,9 @@ class Router {
     std::vector<std::string> segments;
     Handler handler;
     std::size_t max_body;
+    const char* too_large;
   };
+  const Route* find(const std::string& method, const std::string& path) const;
   static bool match(const Route& route, const std::vector<std::string>& path,
                     std::map<std::string, std::string>& params);
 
