@@ -21,7 +21,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::size_t at = 0;
   while (at < text.size()) {
-    const auto end = text.find('\n', at);
+    const auto end = std::min(text.find('\n', at), text.size());
     out.push_back(text.substr(at, end - at));
     at = end + 1;
   }
@@ -155,8 +155,9 @@ TEST_F(Backup, RoundTripPutsBackEveryRecordLedgerRowAndTotalButNotPeople) {
 
 TEST_F(Backup, RefusedFilesAreRefusedWithTheirSentenceAndChangeNothing) {
   const auto file = download();
-  ASSERT_GE(lines_of(file).size(), 4u) << "the file should have at least two chunks";
-  const auto last_line = lines_of(file).size() - 1;
+  const auto lines = lines_of(file);
+  ASSERT_GE(lines.size(), 4u) << "the file should have at least two chunks";
+  const auto last_line = lines.size() - 1;
   const auto before = server_->snapshot(admin_.company_id);
 
   struct Case {
@@ -169,10 +170,10 @@ TEST_F(Backup, RefusedFilesAreRefusedWithTheirSentenceAndChangeNothing) {
       {"a byte changed in the first chunk", flip_in_line(file, 2), kPassphrase,
        kNotBackupOrDamaged},
       {"a byte changed in the last chunk", flip_in_line(file, last_line), kPassphrase, kDamaged},
-      {"a chunk left out", replaced(file, "\n" + lines_of(file).at(3) + "\n", "\n"), kPassphrase,
+      {"a chunk left out", replaced(file, "\n" + lines.at(3) + "\n", "\n"), kPassphrase,
        kDamaged},
       {"cut inside a line", file.substr(0, file.size() / 2), kPassphrase, kCutShort},
-      {"the last chunk missing", joined({lines_of(file).begin(), lines_of(file).end() - 1}),
+      {"the last chunk missing", joined({lines.begin(), lines.end() - 1}),
        kPassphrase, kCutShort},
       {"the wrong passphrase", file, "green lantern river stones", kNotBackupOrDamaged},
       {"not a backup", "Dear diary,\ntoday I made no backup.\n", kPassphrase,

@@ -97,7 +97,7 @@ std::string zip_of(const std::vector<std::pair<std::string, std::string>>& membe
     const auto offset = static_cast<std::uint32_t>(out.size());
     const std::uint32_t method = deflate_them ? 8 : 0;
     put_le(out, 0x04034b50, 4);
-    for (const auto [v, size] : std::vector<std::pair<std::uint32_t, int>>{
+    for (const auto& [v, size] : std::vector<std::pair<std::uint32_t, int>>{
              {20, 2}, {0, 2}, {method, 2}, {0, 2}, {0, 2}, {crc, 4},
              {static_cast<std::uint32_t>(packed.size()), 4},
              {static_cast<std::uint32_t>(content.size()), 4},
@@ -105,7 +105,7 @@ std::string zip_of(const std::vector<std::pair<std::string, std::string>>& membe
       put_le(out, v, size);
     out += name + packed;
     put_le(central, 0x02014b50, 4);
-    for (const auto [v, size] : std::vector<std::pair<std::uint32_t, int>>{
+    for (const auto& [v, size] : std::vector<std::pair<std::uint32_t, int>>{
              {20, 2}, {20, 2}, {0, 2}, {method, 2}, {0, 2}, {0, 2}, {crc, 4},
              {static_cast<std::uint32_t>(packed.size()), 4},
              {static_cast<std::uint32_t>(content.size()), 4},
@@ -117,7 +117,7 @@ std::string zip_of(const std::vector<std::pair<std::string, std::string>>& membe
   const auto central_at = static_cast<std::uint32_t>(out.size());
   out += central;
   put_le(out, 0x06054b50, 4);
-  for (const auto [v, size] : std::vector<std::pair<std::uint32_t, int>>{
+  for (const auto& [v, size] : std::vector<std::pair<std::uint32_t, int>>{
            {0, 2}, {0, 2}, {static_cast<std::uint32_t>(members.size()), 2},
            {static_cast<std::uint32_t>(members.size()), 2},
            {static_cast<std::uint32_t>(central.size()), 4}, {central_at, 4}, {0, 2}})
@@ -223,8 +223,13 @@ TEST_F(StandaloneImport, HostileFilesAreRefusedAndTheServerKeepsServing) {
   const std::vector<Case> cases = {
       {"not SQLite at all", "just some text, not a database", not_ours},
       {"SQLite without the layout", sqlite_file(dir(), "CREATE TABLE t (x);"), not_ours},
-      {"a number where a name goes",
-       sqlite_file(dir(), layout + rows + "INSERT INTO customers VALUES ('c9', 42, '', '');"),
+      {"bytes where a name goes",
+       sqlite_file(dir(), layout + rows + "INSERT INTO customers VALUES ('c9', X'00ff', '', '');"),
+       damaged},
+      {"text where a price goes",
+       sqlite_file(dir(), layout + rows +
+                              "INSERT INTO jobs (id, customer_id, price_pence) VALUES (9, 'c1',"
+                              " 'lots');"),
        damaged},
       {"text where an amount goes",
        sqlite_file(dir(), layout + rows +
