@@ -53,8 +53,8 @@ double best_of(int runs, Work&& work) {
 }
 
 // A generated company of about `size` records and ledger rows; gives its admin's sign-in.
-rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name,
-                                       std::int64_t size, int customers) {
+rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name, std::int64_t size,
+                                       int customers) {
   rezevo::sync::DemoOptions o;
   o.company = name;
   o.admin_email = rezevo::sync::demo_admin_email(name);
@@ -69,8 +69,8 @@ rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name,
 }
 
 void timings() {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("rezevo-backup-bench-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rezevo-backup-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto s = store::open_store("sqlite:" + (dir / "bench.db").string());
   const auto company = make_company(*s, "Bench Rounds", kRecords, kCustomers).company_id;
@@ -128,14 +128,15 @@ void timings() {
   std::printf("company: %lld records and ledger rows; backup file %.1f MB\n",
               static_cast<long long>(rows), static_cast<double>(file.size()) / 1e6);
   std::printf("key derivation (Argon2id, once per backup, twice per restore): %.3f s\n", derive);
-  std::printf("backup  %.3f s (without key derivation %.3f s)  floor (read the rows) %.3f s  "
-              "ratio %.2f (without key derivation %.2f)\n",
-              backup, backup - derive, read, ratio(backup, read),
-              ratio(backup - derive, read));
-  std::printf("restore %.3f s (without key derivation %.3f s)  floor (write the rows) %.3f s  "
-              "ratio %.2f (without key derivation %.2f)\n",
-              restore, restore - 2 * derive, write, ratio(restore, write),
-              ratio(restore - 2 * derive, write));
+  std::printf(
+      "backup  %.3f s (without key derivation %.3f s)  floor (read the rows) %.3f s  "
+      "ratio %.2f (without key derivation %.2f)\n",
+      backup, backup - derive, read, ratio(backup, read), ratio(backup - derive, read));
+  std::printf(
+      "restore %.3f s (without key derivation %.3f s)  floor (write the rows) %.3f s  "
+      "ratio %.2f (without key derivation %.2f)\n",
+      restore, restore - 2 * derive, write, ratio(restore, write),
+      ratio(restore - 2 * derive, write));
   std::printf("target: at most %.0fx the floor\n", kTarget);
   std::filesystem::remove_all(dir);
 }
@@ -162,10 +163,9 @@ void peak_memory(std::int64_t size) {
   const auto& login = made.logins.front();
   const auto session = sign_in(api, login.email, login.password);
   const long started = peak_kib(server.pid());
-  const auto file = api.send("POST", "/company/backup/download",
-                             json{{"passphrase", kPassphrase}}.dump(),
-                             {{"Authorization", "Bearer " + session.token},
-                              {"Content-Type", "application/json"}});
+  const auto file = api.send(
+      "POST", "/company/backup/download", json{{"passphrase", kPassphrase}}.dump(),
+      {{"Authorization", "Bearer " + session.token}, {"Content-Type", "application/json"}});
   const long downloaded = peak_kib(server.pid());
   const auto job = api.send("POST", "/company/backup/restore", file.body,
                             {{"Authorization", "Bearer " + session.token},
@@ -178,12 +178,12 @@ void peak_memory(std::int64_t size) {
     state = api.get("/company/backup/restore/" + job.json.value("job", ""), session.token)
                 .json.value("state", "error");
   }
-  std::printf("%lld records: server peak memory %.0f MiB after start, %.0f MiB after the "
-              "download, %.0f MiB after the restore (%s); the file %.1f MB\n",
-              static_cast<long long>(size), static_cast<double>(started) / 1024,
-              static_cast<double>(downloaded) / 1024,
-              static_cast<double>(peak_kib(server.pid())) / 1024, state.c_str(),
-              static_cast<double>(file.body.size()) / 1e6);
+  std::printf(
+      "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the "
+      "download, %.0f MiB after the restore (%s); the file %.1f MB\n",
+      static_cast<long long>(size), static_cast<double>(started) / 1024,
+      static_cast<double>(downloaded) / 1024, static_cast<double>(peak_kib(server.pid())) / 1024,
+      state.c_str(), static_cast<double>(file.body.size()) / 1e6);
 }
 
 }  // namespace

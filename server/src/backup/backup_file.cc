@@ -116,15 +116,18 @@ BackupSummary read_summary(std::string_view line) {
   const json s = json::parse(line, nullptr, false);
   if (!s.is_object() || s.value("backup", json()) != kKind) throw BackupError(msg::kDamaged);
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-  return {text(s, "company_id"),         text(s, "company_name"),
-          text(s, "made_at"),            number(s, "records", 0, kMax),
-          number(s, "ledger_rows", 0, kMax), number(s, "people", 0, kMax)};
+  return {text(s, "company_id"),
+          text(s, "company_name"),
+          text(s, "made_at"),
+          number(s, "records", 0, kMax),
+          number(s, "ledger_rows", 0, kMax),
+          number(s, "people", 0, kMax)};
 }
 
 }  // namespace
 
-void write_backup(store::Store& store, const std::string& company_id,
-                  const std::string& passphrase, const SealedWriter::Sink& sink) {
+void write_backup(store::Store& store, const std::string& company_id, const std::string& passphrase,
+                  const SealedWriter::Sink& sink) {
   const auto people = store.people().list(company_id);
   const auto tx = store.sync_records().read(company_id);
   auto& copy = tx->company_copy();

@@ -31,8 +31,8 @@ struct BackupSummary {
 };
 
 // Writes the whole company, as one consistent snapshot, through `sink`.
-void write_backup(store::Store& store, const std::string& company_id,
-                  const std::string& passphrase, const SealedWriter::Sink& sink);
+void write_backup(store::Store& store, const std::string& company_id, const std::string& passphrase,
+                  const SealedWriter::Sink& sink);
 
 // What a reader is handed, item by item in file order, each already checked.
 struct BackupVisitor {

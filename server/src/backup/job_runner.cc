@@ -13,8 +13,8 @@ JobRunner::~JobRunner() {
   for (auto& r : running_) r.thread.join();
 }
 
-std::optional<std::string> JobRunner::start(const std::string& company_id,
-                                            const std::string& kind, JobWork work) {
+std::optional<std::string> JobRunner::start(const std::string& company_id, const std::string& kind,
+                                            JobWork work) {
   const auto id = util::new_uuid();
   auto held = jobs_.start(company_id, id, kind, util::now_seconds());
   if (!held) return std::nullopt;
@@ -34,8 +34,7 @@ std::optional<std::string> JobRunner::start(const std::string& company_id,
 
 void JobRunner::run(const std::string& company_id, const std::string& id, const JobWork& work) {
   try {
-    const auto records =
-        work([&](const char* stage) { jobs_.set_stage(company_id, id, stage); });
+    const auto records = work([&](const char* stage) { jobs_.set_stage(company_id, id, stage); });
     jobs_.finish(company_id, id, records);
     return;
   } catch (const BackupError& e) {

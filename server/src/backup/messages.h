@@ -17,7 +17,8 @@ inline constexpr const char* kDamaged = "The backup file is damaged.";
 inline constexpr const char* kCutShort =
     "The backup file is incomplete or damaged (it was cut short).";
 // "The passphrase is too long (the limit is {n} characters)."
-inline constexpr const char* kTooLong = "The passphrase is too long (the limit is 1024 characters).";
+inline constexpr const char* kTooLong =
+    "The passphrase is too long (the limit is 1024 characters).";
 // "The passphrase must be at least {n} characters. A few words in a row is fine."
 inline constexpr const char* kTooShort =
     "The passphrase must be at least 12 characters. A few words in a row is fine.";

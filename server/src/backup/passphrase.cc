@@ -14,9 +14,9 @@ namespace {
 
 // The most common passwords of at least 12 characters, as lower-case letters and digits only.
 constexpr std::array<std::string_view, 12> kCommon = {
-    "123456789012", "1234567890123", "12345678901234", "qwertyuiopas", "qwertyuiop123",
-    "passwordpassword", "password1234", "password12345", "iloveyou1234", "letmeinletmein",
-    "abcdefghijkl", "abc123abc123"};
+    "123456789012",  "1234567890123",    "12345678901234", "qwertyuiopas",
+    "qwertyuiop123", "passwordpassword", "password1234",   "password12345",
+    "iloveyou1234",  "letmeinletmein",   "abcdefghijkl",   "abc123abc123"};
 
 std::string letters_and_digits(std::string_view text) {
   std::string out;

@@ -25,8 +25,8 @@ struct CloseFile {
 
 // The file is made in full first, into an unnamed temporary file, so that a slow download
 // holds no database snapshot open and memory does not grow with the company.
-void send_backup(store::Store& store, const std::string& company_id,
-                 const std::string& passphrase, httplib::Response& res) {
+void send_backup(store::Store& store, const std::string& company_id, const std::string& passphrase,
+                 httplib::Response& res) {
   std::shared_ptr<std::FILE> file(std::tmpfile(), CloseFile());
   if (!file) throw std::runtime_error("cannot make a temporary file for a backup");
   std::size_t size = 0;
@@ -36,14 +36,15 @@ void send_backup(store::Store& store, const std::string& company_id,
     size += bytes.size();
   });
   if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write a backup's file");
-  res.set_content_provider(
-      size, "text/plain; charset=utf-8",
-      [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        std::array<char, 64 << 10> buffer{};
-        if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) return false;
-        const auto got = std::fread(buffer.data(), 1, std::min(length, buffer.size()), file.get());
-        return got > 0 && sink.write(buffer.data(), got);
-      });
+  res.set_content_provider(size, "text/plain; charset=utf-8",
+                           [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             std::array<char, 64 << 10> buffer{};
+                             if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0)
+                               return false;
+                             const auto got = std::fread(
+                                 buffer.data(), 1, std::min(length, buffer.size()), file.get());
+                             return got > 0 && sink.write(buffer.data(), got);
+                           });
 }
 
 // The body of an inspect or a restore, and its passphrase.
@@ -109,15 +110,14 @@ void register_routes(http::Router& router, app::Services& services,
         const auto who = auth::require_session(store.accounts(), req);
         auth::require_admin(who);
         auto passphrase = file_passphrase(req);
-        const auto typed =
-            percent_decode(req.raw.get_header_value("X-BL-Confirm")).value_or("");
+        const auto typed = percent_decode(req.raw.get_header_value("X-BL-Confirm")).value_or("");
         if (util::trim(typed) != store.accounts().company_name(who.company_id))
           throw http::HttpError(400, msg::kNameMismatch);
         const auto company = who.company_id;
         // The body moves to the job rather than being copied: a large file is held once. The
         // request is the library's own object, handed to handlers as const.
-        auto text = std::make_shared<const std::string>(
-            std::move(const_cast<std::string&>(req.raw.body)));
+        auto text =
+            std::make_shared<const std::string>(std::move(const_cast<std::string&>(req.raw.body)));
         auto job = jobs->start(company, "restore",
                                [&store, company, text, passphrase](const StageReport& stage) {
                                  return restore_company(store, company, *text, passphrase, stage);

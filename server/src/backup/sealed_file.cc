@@ -112,7 +112,9 @@ void SealedWriter::add_line(std::string_view line) {
   if (pending_.size() >= kChunkText) seal(0);
 }
 
-void SealedWriter::close() { seal(crypto_secretstream_xchacha20poly1305_TAG_FINAL); }
+void SealedWriter::close() {
+  seal(crypto_secretstream_xchacha20poly1305_TAG_FINAL);
+}
 
 void SealedWriter::seal(unsigned char tag) {
   const auto packed = deflated(pending_);
@@ -146,15 +148,16 @@ SealedReader::SealedReader(std::string_view text, const std::string& passphrase)
     throw BackupError(msg::kBadSettings);
   const auto& salt_text = header.value("salt", json());
   const auto& stream_text = header.value("stream", json());
-  const auto salt = salt_text.is_string() ? from_base64(salt_text.get<std::string>()) : std::nullopt;
+  const auto salt =
+      salt_text.is_string() ? from_base64(salt_text.get<std::string>()) : std::nullopt;
   const auto stream =
       stream_text.is_string() ? from_base64(stream_text.get<std::string>()) : std::nullopt;
   if (!salt || salt->size() != crypto_pwhash_SALTBYTES || !stream ||
       stream->size() != crypto_secretstream_xchacha20poly1305_HEADERBYTES)
     throw BackupError(msg::kNotBackupOrDamaged);
   derive_key(key_, passphrase, *salt, ops.get<std::uint64_t>(), mem.get<std::size_t>());
-  if (crypto_secretstream_xchacha20poly1305_init_pull(&state_, stream->data(),
-                                                      key_.bytes.data()) != 0)
+  if (crypto_secretstream_xchacha20poly1305_init_pull(&state_, stream->data(), key_.bytes.data()) !=
+      0)
     throw BackupError(msg::kNotBackupOrDamaged);
 }
 

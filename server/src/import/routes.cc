@@ -50,9 +50,9 @@ void register_routes(http::Router& router, app::Services& services,
         const auto copy = private_copy(req);
         try {
           const auto counts = StandaloneFile(copy->path()).read({});
-          http::write_json(res, {{"customers", counts.customers},
-                                 {"jobs", counts.jobs},
-                                 {"rounds", counts.rounds}});
+          http::write_json(
+              res,
+              {{"customers", counts.customers}, {"jobs", counts.jobs}, {"rounds", counts.rounds}});
         } catch (const backup::BackupError& e) {
           throw http::HttpError(400, e.what());
         }
@@ -66,12 +66,11 @@ void register_routes(http::Router& router, app::Services& services,
         auth::require_admin(who);
         if (!available(store, who.company_id)) throw http::HttpError(409, msg::kNotEmpty);
         const auto copy = private_copy(req);
-        const auto job = jobs->start(
-            who.company_id, "import",
-            [&store, company = who.company_id, user = who.user_id,
-             copy](const backup::StageReport& stage) {
-              return import_standalone(store, company, user, *copy, stage);
-            });
+        const auto job = jobs->start(who.company_id, "import",
+                                     [&store, company = who.company_id, user = who.user_id,
+                                      copy](const backup::StageReport& stage) {
+                                       return import_standalone(store, company, user, *copy, stage);
+                                     });
         if (!job) throw http::HttpError(409, backup::msg::kRestoreRunning);
         http::write_json(res, {{"job", *job}}, 202);
       },

@@ -44,14 +44,18 @@ constexpr Column kServices[] = {{"name", "name"}, {"is_default", "is_default"}};
 constexpr Column kMethods[] = {{"name", "name"}, {"sort_order", "sort_order"}};
 constexpr Column kCustomers[] = {
     {"name", "name"}, {"company_name", "company_name"}, {"reference", "reference"}};
-constexpr Column kAddresses[] = {
-    {"customer_id", "customer"}, {"house_no", "house_no"}, {"line1", "line1"},
-    {"line2", "line2"},          {"town", "town"},         {"county", "county"},
-    {"postcode", "postcode"},    {"is_billing", "is_billing"}};
-constexpr Column kContacts[] = {
-    {"customer_id", "customer"}, {"first_name", "first_name"}, {"last_name", "last_name"},
-    {"phone", "phone"},          {"mobile", "mobile"},         {"email", "email"},
-    {"is_primary", "is_primary"}};
+constexpr Column kAddresses[] = {{"customer_id", "customer"},
+                                 {"house_no", "house_no"},
+                                 {"line1", "line1"},
+                                 {"line2", "line2"},
+                                 {"town", "town"},
+                                 {"county", "county"},
+                                 {"postcode", "postcode"},
+                                 {"is_billing", "is_billing"}};
+constexpr Column kContacts[] = {{"customer_id", "customer"}, {"first_name", "first_name"},
+                                {"last_name", "last_name"},  {"phone", "phone"},
+                                {"mobile", "mobile"},        {"email", "email"},
+                                {"is_primary", "is_primary"}};
 constexpr Column kJobs[] = {{"customer_id", "customer"},
                             {"address_id", "address"},
                             {"service_id", "service"},
@@ -71,14 +75,19 @@ constexpr Column kNotes[] = {{"customer_id", "customer"},
                              {"print_on_list", "print_on_list"}};
 
 // In an order where every reference points back to a table already read.
-constexpr Table kTables[] = {
-    {"areas", "round", kAreas},         {"services", "service", kServices},
-    {"payment_methods", "payment_method", kMethods}, {"customers", "customer", kCustomers},
-    {"addresses", "address", kAddresses}, {"contacts", "contact", kContacts},
-    {"jobs", "job", kJobs},             {"notes", "note", kNotes}};
+constexpr Table kTables[] = {{"areas", "round", kAreas},
+                             {"services", "service", kServices},
+                             {"payment_methods", "payment_method", kMethods},
+                             {"customers", "customer", kCustomers},
+                             {"addresses", "address", kAddresses},
+                             {"contacts", "contact", kContacts},
+                             {"jobs", "job", kJobs},
+                             {"notes", "note", kNotes}};
 constexpr std::string_view kLedger = "ledger";
 
-[[noreturn]] void damaged() { throw BackupError(backup::msg::kNotBackupOrDamaged); }
+[[noreturn]] void damaged() {
+  throw BackupError(backup::msg::kNotBackupOrDamaged);
+}
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -226,7 +235,8 @@ class Reader {
     }
   }
 
-  std::optional<std::string> text_cell(sqlite3_stmt* q, const std::map<std::string, int, std::less<>>& columns,
+  std::optional<std::string> text_cell(sqlite3_stmt* q,
+                                       const std::map<std::string, int, std::less<>>& columns,
                                        std::string_view name) {
     const auto at = columns.find(name);
     if (at == columns.end() || sqlite3_column_type(q, at->second) == SQLITE_NULL)
@@ -290,7 +300,8 @@ bool has_sqlite_header(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::array<char, 16> head{};
   in.read(head.data(), head.size());
-  return in && std::string_view(head.data(), head.size()) == std::string_view("SQLite format 3\0", 16);
+  return in &&
+         std::string_view(head.data(), head.size()) == std::string_view("SQLite format 3\0", 16);
 }
 
 }  // namespace
@@ -302,9 +313,9 @@ void StandaloneFile::Close::operator()(sqlite3* db) const {
 StandaloneFile::StandaloneFile(const std::string& path) {
   if (!has_sqlite_header(path)) throw BackupError(backup::msg::kNotBackup);
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(("file:" + path + "?immutable=1").c_str(), &raw,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(("file:" + path + "?immutable=1").c_str(), &raw,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) damaged();
   sqlite3* db = db_.get();

@@ -19,7 +19,9 @@ constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
 constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kLocalSize = 30;
 
-[[noreturn]] void refuse() { throw BackupError(backup::msg::kNotBackupOrDamaged); }
+[[noreturn]] void refuse() {
+  throw BackupError(backup::msg::kNotBackupOrDamaged);
+}
 
 // Little-endian fields, each read only after its bounds are checked.
 std::uint32_t read_le(std::string_view bytes, std::size_t at, int size) {

@@ -119,14 +119,19 @@ TEST_F(Backup, RoundTripPutsBackEveryRecordLedgerRowAndTotalButNotPeople) {
   std::string customer;
   for (const auto& [key, value] : before.records.items())
     if (key.rfind("customer|", 0) == 0) customer = key.substr(9);
-  push({{"op_id", "after-1"}, {"entity", "customer"}, {"uuid", customer}, {"op", "upsert"},
+  push({{"op_id", "after-1"},
+        {"entity", "customer"},
+        {"uuid", customer},
+        {"op", "upsert"},
         {"patch", {{"name", "Someone Else"}}}});
-  push({{"op_id", "after-2"}, {"entity", "round"}, {"uuid", "round-after"}, {"op", "upsert"},
+  push({{"op_id", "after-2"},
+        {"entity", "round"},
+        {"uuid", "round-after"},
+        {"op", "upsert"},
         {"patch", {{"name", "New Area"}}}});
-  ASSERT_EQ(server_->api()
-                .patch("/users/" + removed_later, {{"active", false}}, admin_.token)
-                .status,
-            200);
+  ASSERT_EQ(
+      server_->api().patch("/users/" + removed_later, {{"active", false}}, admin_.token).status,
+      200);
   const auto added_later = add_person("Newt Added", "newt@example.com");
   ASSERT_FALSE(server_->snapshot(admin_.company_id) == before);
 
@@ -146,9 +151,9 @@ TEST_F(Backup, RoundTripPutsBackEveryRecordLedgerRowAndTotalButNotPeople) {
   EXPECT_EQ(person(added_later).at("active"), true);
   // The restoring admin's session is untouched, and a device's next pull starts again.
   EXPECT_EQ(server_->api().get("/me", admin_.token).status, 200);
-  const auto pull = server_->api().get("/sync/pull?schema_version=3&since=1&limit=10&epoch=" +
-                                           std::to_string(before.epoch),
-                                       admin_.token);
+  const auto pull = server_->api().get(
+      "/sync/pull?schema_version=3&since=1&limit=10&epoch=" + std::to_string(before.epoch),
+      admin_.token);
   ASSERT_EQ(pull.status, 200) << pull.body;
   EXPECT_EQ(pull.json.at("reset"), true);
 }
@@ -170,20 +175,18 @@ TEST_F(Backup, RefusedFilesAreRefusedWithTheirSentenceAndChangeNothing) {
       {"a byte changed in the first chunk", flip_in_line(file, 2), kPassphrase,
        kNotBackupOrDamaged},
       {"a byte changed in the last chunk", flip_in_line(file, last_line), kPassphrase, kDamaged},
-      {"a chunk left out", replaced(file, "\n" + lines.at(3) + "\n", "\n"), kPassphrase,
-       kDamaged},
+      {"a chunk left out", replaced(file, "\n" + lines.at(3) + "\n", "\n"), kPassphrase, kDamaged},
       {"cut inside a line", file.substr(0, file.size() / 2), kPassphrase, kCutShort},
-      {"the last chunk missing", joined({lines.begin(), lines.end() - 1}),
-       kPassphrase, kCutShort},
+      {"the last chunk missing", joined({lines.begin(), lines.end() - 1}), kPassphrase, kCutShort},
       {"the wrong passphrase", file, "green lantern river stones", kNotBackupOrDamaged},
       {"not a backup", "Dear diary,\ntoday I made no backup.\n", kPassphrase,
        "This is not an Orvella! Rezevo backup file."},
       {"a newer format", replaced(file, R"("format":1)", R"("format":2)"), kPassphrase,
        "This backup was made by a newer version of Orvella! Rezevo. Update the server and try "
        "again."},
-      {"a key setting no server should follow", replaced(file, R"("memlimit":67108864)",
-                                                         R"("memlimit":68719476736)"),
-       kPassphrase, "This backup file's settings are not valid."},
+      {"a key setting no server should follow",
+       replaced(file, R"("memlimit":67108864)", R"("memlimit":68719476736)"), kPassphrase,
+       "This backup file's settings are not valid."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,12 +255,14 @@ TEST_F(Backup, PassphraseRulesForANewBackup) {
     const char* sentence;
   } refused[] = {
       {"", "Enter a passphrase."},
-      {"eleven char", "The passphrase must be at least 12 characters. A few words in a row is fine."},
+      {"eleven char",
+       "The passphrase must be at least 12 characters. A few words in a row is fine."},
       {"aaaaaaaaaaaa", "That passphrase is too easy to guess. Use a few different words."},
       {"123456789012", "That passphrase is too easy to guess. Use a few different words."},
       {"Password1234", "That passphrase is too easy to guess. Use a few different words."},
       {"abcabcabcabcabc", "That passphrase is too easy to guess. Use a few different words."},
-      {std::string(1025, 'x') + "yz!", "The passphrase is too long (the limit is 1024 characters)."},
+      {std::string(1025, 'x') + "yz!",
+       "The passphrase is too long (the limit is 1024 characters)."},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.passphrase.substr(0, 20));

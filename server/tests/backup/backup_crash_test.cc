@@ -21,11 +21,12 @@ TEST(BackupCrash, KilledDuringReplaceLeavesTheOldDataWholeAndTheJobFailed) {
   ASSERT_EQ(server.api()
                 .post("/sync/push",
                       {{"schema_version", 3},
-                       {"ops", {{{"op_id", "after-1"},
-                                 {"entity", "round"},
-                                 {"uuid", "round-after"},
-                                 {"op", "upsert"},
-                                 {"patch", {{"name", "Added After"}}}}}}},
+                       {"ops",
+                        {{{"op_id", "after-1"},
+                          {"entity", "round"},
+                          {"uuid", "round-after"},
+                          {"op", "upsert"},
+                          {"patch", {{"name", "Added After"}}}}}}},
                       admin.token)
                 .status,
             200);

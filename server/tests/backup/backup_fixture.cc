@@ -22,16 +22,17 @@ Admin BackupServer::seed(const std::string& name, int customers, int ledger_rows
       dirs_, {"seed-demo", "--company", name, "--customers", std::to_string(customers),
               "--ledger-rows", std::to_string(ledger_rows)});
   std::smatch login;
-  if (made.exit_code != 0 || !std::regex_search(made.out, login, std::regex(R"(admin: (\S+)  (\S+))")))
+  if (made.exit_code != 0 ||
+      !std::regex_search(made.out, login, std::regex(R"(admin: (\S+)  (\S+))")))
     throw std::runtime_error("seed-demo: " + made.out + made.err);
   const auto session = sign_in(*api_, login[1], login[2]);
   return {session.token, session.tenant_id, name};
 }
 
 Reply BackupServer::download(const Admin& admin, const std::string& passphrase) {
-  return api_->send("POST", "/company/backup/download", json{{"passphrase", passphrase}}.dump(),
-                    {{"Authorization", "Bearer " + admin.token},
-                     {"Content-Type", "application/json"}});
+  return api_->send(
+      "POST", "/company/backup/download", json{{"passphrase", passphrase}}.dump(),
+      {{"Authorization", "Bearer " + admin.token}, {"Content-Type", "application/json"}});
 }
 
 Reply BackupServer::inspect(const Admin& admin, const std::string& file,
@@ -110,8 +111,8 @@ std::string percent_encode(const std::string& text) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;
   for (const unsigned char c : text) {
-    if (std::isalnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) !=
-                               std::string_view::npos) {
+    if (std::isalnum(c) ||
+        std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
       out += static_cast<char>(c);
     } else {
       out += '%';

@@ -92,35 +92,56 @@ std::string zip_of(const std::vector<std::pair<std::string, std::string>>& membe
       packed.resize(z.total_out);
       deflateEnd(&z);
     }
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
     const auto offset = static_cast<std::uint32_t>(out.size());
     const std::uint32_t method = deflate_them ? 8 : 0;
     put_le(out, 0x04034b50, 4);
-    for (const auto& [v, size] : std::vector<std::pair<std::uint32_t, int>>{
-             {20, 2}, {0, 2}, {method, 2}, {0, 2}, {0, 2}, {crc, 4},
-             {static_cast<std::uint32_t>(packed.size()), 4},
-             {static_cast<std::uint32_t>(content.size()), 4},
-             {static_cast<std::uint32_t>(name.size()), 2}, {0, 2}})
+    for (const auto& [v, size] :
+         std::vector<std::pair<std::uint32_t, int>>{{20, 2},
+                                                    {0, 2},
+                                                    {method, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {crc, 4},
+                                                    {static_cast<std::uint32_t>(packed.size()), 4},
+                                                    {static_cast<std::uint32_t>(content.size()), 4},
+                                                    {static_cast<std::uint32_t>(name.size()), 2},
+                                                    {0, 2}})
       put_le(out, v, size);
     out += name + packed;
     put_le(central, 0x02014b50, 4);
-    for (const auto& [v, size] : std::vector<std::pair<std::uint32_t, int>>{
-             {20, 2}, {20, 2}, {0, 2}, {method, 2}, {0, 2}, {0, 2}, {crc, 4},
-             {static_cast<std::uint32_t>(packed.size()), 4},
-             {static_cast<std::uint32_t>(content.size()), 4},
-             {static_cast<std::uint32_t>(name.size()), 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2},
-             {0, 4}, {offset, 4}})
+    for (const auto& [v, size] :
+         std::vector<std::pair<std::uint32_t, int>>{{20, 2},
+                                                    {20, 2},
+                                                    {0, 2},
+                                                    {method, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {crc, 4},
+                                                    {static_cast<std::uint32_t>(packed.size()), 4},
+                                                    {static_cast<std::uint32_t>(content.size()), 4},
+                                                    {static_cast<std::uint32_t>(name.size()), 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {0, 4},
+                                                    {offset, 4}})
       put_le(central, v, size);
     central += name;
   }
   const auto central_at = static_cast<std::uint32_t>(out.size());
   out += central;
   put_le(out, 0x06054b50, 4);
-  for (const auto& [v, size] : std::vector<std::pair<std::uint32_t, int>>{
-           {0, 2}, {0, 2}, {static_cast<std::uint32_t>(members.size()), 2},
-           {static_cast<std::uint32_t>(members.size()), 2},
-           {static_cast<std::uint32_t>(central.size()), 4}, {central_at, 4}, {0, 2}})
+  for (const auto& [v, size] :
+       std::vector<std::pair<std::uint32_t, int>>{{0, 2},
+                                                  {0, 2},
+                                                  {static_cast<std::uint32_t>(members.size()), 2},
+                                                  {static_cast<std::uint32_t>(members.size()), 2},
+                                                  {static_cast<std::uint32_t>(central.size()), 4},
+                                                  {central_at, 4},
+                                                  {0, 2}})
     put_le(out, v, size);
   return out;
 }
@@ -136,14 +157,15 @@ class StandaloneImport : public ::testing::Test {
   // A new company, as made by signing up: no area and no customer yet.
   Admin new_company() {
     const auto name = "Fresh Start " + std::to_string(++companies_);
-    const auto s = sign_up(server_->api(), name, "admin" + std::to_string(companies_) + "@example.com");
+    const auto s =
+        sign_up(server_->api(), name, "admin" + std::to_string(companies_) + "@example.com");
     return {s.token, s.tenant_id, name};
   }
 
   Reply send(const Admin& admin, const std::string& what, const std::string& bytes) {
-    return server_->api().send("POST", "/company/backup/standalone/" + what, bytes,
-                               {{"Authorization", "Bearer " + admin.token},
-                                {"Content-Type", "application/octet-stream"}});
+    return server_->api().send(
+        "POST", "/company/backup/standalone/" + what, bytes,
+        {{"Authorization", "Bearer " + admin.token}, {"Content-Type", "application/octet-stream"}});
   }
 
   bool available(const Admin& admin) {
@@ -181,11 +203,17 @@ TEST_F(StandaloneImport, ImportsTheFileRawOrZippedIntoANewCompany) {
 
     const auto after = server_->snapshot(admin.company_id);
     EXPECT_EQ(after.records.at("customer|c3").at("data").at("name"), "Cy Łukasz");
-    EXPECT_EQ(after.records.at("job|1").at("data"),
-              json({{"customer", "c1"}, {"address", "a1"}, {"service", "windows"},
-                    {"round", "north"}, {"round_order", 1}, {"price_pence", 1500},
-                    {"frequency_weeks", 4}, {"is_oneoff", false}, {"next_due", "2026-12-20"},
-                    {"status", "Active"}, {"description", "Front and back"}}));
+    EXPECT_EQ(after.records.at("job|1").at("data"), json({{"customer", "c1"},
+                                                          {"address", "a1"},
+                                                          {"service", "windows"},
+                                                          {"round", "north"},
+                                                          {"round_order", 1},
+                                                          {"price_pence", 1500},
+                                                          {"frequency_weeks", 4},
+                                                          {"is_oneoff", false},
+                                                          {"next_due", "2026-12-20"},
+                                                          {"status", "Active"},
+                                                          {"description", "Front and back"}}));
     EXPECT_EQ(after.records.at("address|a1").at("data").at("is_billing"), true);
     EXPECT_EQ(after.ledger.size(), 4u);
     // The starting services and payment methods gave way to the file's.
@@ -246,9 +274,10 @@ TEST_F(StandaloneImport, HostileFilesAreRefusedAndTheServerKeepsServing) {
                               "INSERT INTO notes VALUES ('n9', 'c1', NULL,"
                               " printf('%.*c', 52428800, 'x'), NULL, 0);"),
        too_large},
-      {"a trigger", sqlite_file(dir(), layout + rows +
-                                           "CREATE TRIGGER t AFTER INSERT ON areas BEGIN"
-                                           " DELETE FROM customers; END;"),
+      {"a trigger",
+       sqlite_file(dir(), layout + rows +
+                              "CREATE TRIGGER t AFTER INSERT ON areas BEGIN"
+                              " DELETE FROM customers; END;"),
        damaged},
       {"a view in place of a table",
        sqlite_file(dir(), std::string(layout).replace(layout.find("CREATE TABLE notes"), 18,

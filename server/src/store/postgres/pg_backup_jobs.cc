@@ -52,9 +52,8 @@ void fail_abandoned(Connection& db, const std::string& company_id) {
 
 }  // namespace
 
-std::unique_ptr<JobClaim> PgBackupJobs::start(const std::string& company_id,
-                                              const std::string& id, const std::string& kind,
-                                              std::int64_t now) {
+std::unique_ptr<JobClaim> PgBackupJobs::start(const std::string& company_id, const std::string& id,
+                                              const std::string& kind, std::int64_t now) {
   auto claim = std::make_unique<LockClaim>(pool_, id);
   auto db = pool_.acquire();
   fail_abandoned(*db, company_id);
@@ -101,8 +100,7 @@ void PgBackupJobs::fail(const std::string& company_id, const std::string& id,
       .run();
 }
 
-std::optional<BackupJob> PgBackupJobs::get(const std::string& company_id,
-                                           const std::string& id) {
+std::optional<BackupJob> PgBackupJobs::get(const std::string& company_id, const std::string& id) {
   auto db = pool_.acquire();
   fail_abandoned(*db, company_id);
   auto q = db->prepare(

@@ -16,8 +16,7 @@ class PgBackupJobs final : public BackupJobStore {
                                   const std::string& kind, std::int64_t now) override;
   void set_stage(const std::string& company_id, const std::string& id,
                  const std::string& stage) override;
-  void finish(const std::string& company_id, const std::string& id,
-              std::int64_t records) override;
+  void finish(const std::string& company_id, const std::string& id, std::int64_t records) override;
   void fail(const std::string& company_id, const std::string& id,
             const std::string& message) override;
   std::optional<BackupJob> get(const std::string& company_id, const std::string& id) override;

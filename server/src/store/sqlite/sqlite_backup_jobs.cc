@@ -78,8 +78,8 @@ std::unique_ptr<JobClaim> SqliteBackupJobs::start(const std::string& company_id,
   auto db = pool_.acquire();
   Transaction tx(*db);
   fail_abandoned(*db, company_id);
-  auto running = db->prepare(
-      "SELECT 1 FROM backup_jobs WHERE company_id = ?1 AND state = 'running'");
+  auto running =
+      db->prepare("SELECT 1 FROM backup_jobs WHERE company_id = ?1 AND state = 'running'");
   if (running.bind_all(company_id).step()) return nullptr;
   auto claim = try_claim(claim_path(id));
   if (!claim) return nullptr;

@@ -22,8 +22,8 @@ class SqliteCompanyCopy final : public CompanyCopy {
     q.bind_all(company_, after_seq, limit);
     std::vector<CopiedRecord> out;
     while (q.step())
-      out.push_back({q.text(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5),
-                     q.text(6)});
+      out.push_back(
+          {q.text(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5), q.text(6)});
     return out;
   }
 
