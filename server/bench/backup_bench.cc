@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -107,8 +108,9 @@ void timings() {
   const double derive = best_of(3, [] {
     std::array<unsigned char, 32> key{};
     std::array<unsigned char, crypto_pwhash_SALTBYTES> salt{};
-    crypto_pwhash(key.data(), key.size(), kPassphrase, std::strlen(kPassphrase), salt.data(), 3,
-                  64u << 20, crypto_pwhash_ALG_ARGON2ID13);
+    if (crypto_pwhash(key.data(), key.size(), kPassphrase, std::strlen(kPassphrase), salt.data(), 3,
+                      64u << 20, crypto_pwhash_ALG_ARGON2ID13) != 0)
+      throw std::runtime_error("key derivation failed");
   });
 
   const double write = best_of(3, [&] {
