@@ -1,8 +1,12 @@
 #include "app/routes.h"
 
+#include <memory>
+
 #include "app/system_routes.h"
 #include "auth/routes.h"
+#include "backup/routes.h"
 #include "hosting/legal_pages.h"
+#include "import/routes.h"
 #include "money/routes.h"
 #include "people/routes.h"
 #include "print/routes.h"
@@ -20,6 +24,9 @@ void register_all_routes(http::Router& router, Services& services) {
   hosting::register_legal_pages(router, services.config.data_dir);
   updates::register_routes(router, services);
   print::register_routes(router, services);
+  const auto jobs = std::make_shared<backup::JobRunner>(services.store.backup_jobs());
+  backup::register_routes(router, services, jobs);
+  import::register_routes(router, services, jobs);
 }
 
 }  // namespace rezevo::app

@@ -31,7 +31,8 @@ std::optional<BodyRefusal> judge_body(const httplib::Request& req, const Router&
   if (!length) return BodyRefusal{400, "bad request"};
   const auto rule = router.rule(req.method, req.path);
   if (*length > (rule ? rule->max_body : kDefaultMaxBody))
-    return BodyRefusal{413, "the request body is too large"};
+    return BodyRefusal{413,
+                       rule && rule->too_large ? rule->too_large : "the request body is too large"};
   return std::nullopt;
 }
 

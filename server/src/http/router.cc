@@ -23,10 +23,10 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 void Router::add(const std::string& method, const std::string& pattern, Handler handler,
-                 std::size_t max_body) {
+                 std::size_t max_body, const char* too_large) {
   auto segments = split_path(pattern);
   if (!segments.empty()) first_segments_.insert(segments.front());
-  routes_.push_back({method, std::move(segments), std::move(handler), {max_body, true}});
+  routes_.push_back({method, std::move(segments), std::move(handler), {max_body, true, too_large}});
 }
 
 void Router::add_open(const std::string& method, const std::string& pattern, Handler handler,

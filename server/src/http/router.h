@@ -42,14 +42,16 @@ inline constexpr const char* kApiSegments[] = {
 struct RouteRule {
   std::size_t max_body;
   bool needs_session;
+  const char* too_large;  // the route's own sentence for a larger body; none for the general one
 };
 
 class Router {
  public:
   // A route whose handler requires a live session: a body sent to it is read
-  // only when the request's headers carry one.
+  // only when the request's headers carry one. `too_large`: the sentence that
+  // refuses a larger body (a general one when none).
   void add(const std::string& method, const std::string& pattern, Handler handler,
-           std::size_t max_body = kDefaultMaxBody);
+           std::size_t max_body = kDefaultMaxBody, const char* too_large = nullptr);
   // A route anyone may call without a session (signing in, signing up).
   void add_open(const std::string& method, const std::string& pattern, Handler handler,
                 std::size_t max_body = kDefaultMaxBody);

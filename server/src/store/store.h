@@ -9,6 +9,7 @@
 #include <string>
 
 #include "store/accounts.h"
+#include "store/backup_jobs.h"
 #include "store/mail_queue.h"
 #include "store/people.h"
 #include "store/sync_records.h"
@@ -23,6 +24,7 @@ class Store {
   virtual PeopleStore& people() = 0;
   virtual MailQueueStore& mail_queue() = 0;
   virtual SyncRecordStore& sync_records() = 0;
+  virtual BackupJobStore& backup_jobs() = 0;
 
   // A cheap round trip to the database, for the health check.
   virtual bool ping() = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "store/company_copy.h"
 #include "store/ledger.h"
 
 namespace rezevo::store {
@@ -96,6 +97,9 @@ class RecordTx {
 
   // The company's carried-over ledger, inside this same transaction.
   virtual LedgerTx& ledger() = 0;
+
+  // Whole-company reads and writes (backups, restores, imports), inside this same transaction.
+  virtual CompanyCopy& company_copy() = 0;
 
   // A person of the company, or none.
   virtual std::optional<Member> member(const std::string& user_id) = 0;

@@ -54,6 +54,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::filesystem::path mail_dir() const { return dirs_.path() / "mail"; }
   std::filesystem::path data_dir() const { return dirs_.path() / "data"; }
   const std::string& database() const { return dirs_.database(); }

@@ -19,6 +19,7 @@ struct Migration {
 std::vector<Migration> accounts_migrations();
 std::vector<Migration> sync_migrations();
 std::vector<Migration> ledger_migrations();
+std::vector<Migration> backup_migrations();
 
 void migrate(Connection& connection);
 

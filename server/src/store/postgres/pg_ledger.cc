@@ -2,35 +2,14 @@
 
 #include <set>
 
+#include "store/ledger_columns.h"
 #include "util/clock.h"
 
 namespace rezevo::store::postgres {
 namespace {
 
-constexpr std::string_view kEntryColumns =
-    "uuid, customer, job, entry_date, kind, amount_pence, method, details, id";
-
 // Rows per statement when many are added at once: few round trips, bounded statement size.
 constexpr std::size_t kBulkRows = 2000;
-
-std::optional<std::string> optional_text(const Statement& q, int column) {
-  if (q.is_null(column)) return std::nullopt;
-  return q.text(column);
-}
-
-LedgerEntry read_entry(const Statement& q) {
-  LedgerEntry e;
-  e.uuid = q.text(0);
-  e.customer = q.text(1);
-  e.job = optional_text(q, 2);
-  e.date = q.text(3);
-  e.kind = q.text(4);
-  e.amount_pence = q.integer(5);
-  e.method = optional_text(q, 6);
-  e.details = q.text(7);
-  e.id = q.integer(8);
-  return e;
-}
 
 std::optional<DatedMethod> dated_method(const Statement& q, int column) {
   if (q.is_null(column) || q.is_null(column + 1)) return std::nullopt;
@@ -55,10 +34,10 @@ class PgLedgerTx final : public LedgerTx {
       : db_(db), company_(std::move(company_id)), writing_(writing) {}
 
   std::optional<LedgerEntry> get(const std::string& uuid) override {
-    auto q = db_.prepare("SELECT " + std::string(kEntryColumns) +
+    auto q = db_.prepare("SELECT " + std::string(kLedgerColumns) +
                          " FROM ledger_entries WHERE company_id = $1 AND uuid = $2");
     if (!q.bind_all(company_, uuid).step()) return std::nullopt;
-    return read_entry(q);
+    return read_ledger_entry(q);
   }
 
   void put(const LedgerEntry& entry) override {
@@ -136,10 +115,10 @@ class PgLedgerTx final : public LedgerTx {
     auto count = db_.prepare("SELECT count(*)" + where);
     count.bind_all(company_, customer, job).step();
     page.total = count.integer(0);
-    auto q = db_.prepare("SELECT " + std::string(kEntryColumns) + where +
+    auto q = db_.prepare("SELECT " + std::string(kLedgerColumns) + where +
                          " ORDER BY entry_date DESC, id DESC LIMIT $4");
     q.bind_all(company_, customer, job, limit);
-    while (q.step()) page.entries.push_back(read_entry(q));
+    while (q.step()) page.entries.push_back(read_ledger_entry(q));
     return page;
   }
 

@@ -8,6 +8,7 @@
 
 #include "store/postgres/connection.h"
 #include "store/postgres/pg_accounts.h"
+#include "store/postgres/pg_backup_jobs.h"
 #include "store/postgres/pg_mail_queue.h"
 #include "store/postgres/pg_people.h"
 #include "store/postgres/pg_sync_records.h"
@@ -24,6 +25,7 @@ class PgStore final : public Store {
   PeopleStore& people() override { return people_; }
   MailQueueStore& mail_queue() override { return mail_queue_; }
   SyncRecordStore& sync_records() override { return sync_records_; }
+  BackupJobStore& backup_jobs() override { return backup_jobs_; }
   bool ping() override;
 
  private:
@@ -32,6 +34,7 @@ class PgStore final : public Store {
   PgPeople people_{pool_};
   PgMailQueue mail_queue_{pool_};
   PgSyncRecords sync_records_{pool_};
+  PgBackupJobs backup_jobs_{pool_};
 };
 
 }  // namespace rezevo::store::postgres

@@ -1,5 +1,6 @@
 #include "store/postgres/pg_sync_records.h"
 
+#include "store/postgres/pg_company_copy.h"
 #include "store/postgres/pg_ledger.h"
 #include "store/postgres/record_buffer.h"
 #include "store/postgres/record_columns.h"
@@ -102,6 +103,13 @@ class PgRecordTx final : public RecordTx {
     buffer_.flush();
     if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
     return *ledger_;
+  }
+
+  CompanyCopy& company_copy() override {
+    ready();
+    buffer_.flush();
+    if (!copy_) copy_ = make_company_copy(*lease_, company_, writing_, buffer_.last_seq());
+    return *copy_;
   }
 
   std::optional<Member> member(const std::string& user_id) override {
@@ -257,6 +265,7 @@ class PgRecordTx final : public RecordTx {
   std::int64_t epoch_ = 1;
   std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken
   std::unique_ptr<LedgerTx> ledger_;
+  std::unique_ptr<CompanyCopy> copy_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "store/sqlite/connection.h"
 #include "store/sqlite/sqlite_accounts.h"
+#include "store/sqlite/sqlite_backup_jobs.h"
 #include "store/sqlite/sqlite_mail_queue.h"
 #include "store/sqlite/sqlite_people.h"
 #include "store/sqlite/sqlite_sync_records.h"
@@ -22,6 +23,7 @@ class SqliteStore final : public Store {
   PeopleStore& people() override { return people_; }
   MailQueueStore& mail_queue() override { return mail_queue_; }
   SyncRecordStore& sync_records() override { return sync_records_; }
+  BackupJobStore& backup_jobs() override { return backup_jobs_; }
   bool ping() override;
 
  private:
@@ -30,6 +32,7 @@ class SqliteStore final : public Store {
   SqlitePeople people_{pool_};
   SqliteMailQueue mail_queue_{pool_};
   SqliteSyncRecords sync_records_{pool_};
+  SqliteBackupJobs backup_jobs_;
 };
 
 }  // namespace rezevo::store::sqlite

@@ -1,6 +1,7 @@
 #include "store/sqlite/sqlite_sync_records.h"
 
 #include "store/record_refs.h"
+#include "store/sqlite/sqlite_company_copy.h"
 #include "store/sqlite/sqlite_ledger.h"
 #include "store/store_error.h"
 #include "util/clock.h"
@@ -138,6 +139,11 @@ class SqliteRecordTx final : public RecordTx {
     return *ledger_;
   }
 
+  CompanyCopy& company_copy() override {
+    if (!copy_) copy_ = make_company_copy(*lease_, company_, writing_);
+    return *copy_;
+  }
+
   std::optional<Member> member(const std::string& user_id) override {
     auto q = lease_->prepare(
         "SELECT m.role, m.active, u.name FROM memberships m JOIN users u ON u.id = m.user_id"
@@ -266,6 +272,7 @@ class SqliteRecordTx final : public RecordTx {
   bool writing_;
   bool open_ = false;
   std::unique_ptr<LedgerTx> ledger_;
+  std::unique_ptr<CompanyCopy> copy_;
 };
 
 }  // namespace

@@ -1,0 +1,199 @@
+// Backup and restore of a generated company of 60,000 records (synced records and carried-over
+// ledger rows), each beside its floor in the same run: reading the same rows from the store
+// page by page (for the backup), and writing the same rows in one transaction (for the
+// restore). Target: at most 3 times the floor, key derivation (Argon2id, a fixed cost whatever
+// the size) shown apart. Then the server's peak memory (VmHWM) over a download and a restore
+// through HTTP, for companies of 60,000 and 240,000 records: it must not grow with the size
+// beyond the file itself, which the HTTP layer holds (compressed, about a tenth of the data).
+#include <sodium.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "backup/backup_file.h"
+#include "backup/restore.h"
+#include "money/demo_ledger.h"
+#include "store/store.h"
+#include "support/accounts.h"
+#include "support/api_client.h"
+#include "support/server_process.h"
+#include "sync/demo.h"
+
+namespace {
+
+using nlohmann::json;
+namespace store = rezevo::store;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPassphrase = "bench passphrase with words";
+constexpr std::int64_t kRecords = 60'000;
+constexpr int kCustomers = 600;
+constexpr double kTarget = 3.0;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The fastest of a few runs, so another process's burst does not decide the result.
+template <typename Work>
+double best_of(int runs, Work&& work) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, seconds_since(start));
+  }
+  return best;
+}
+
+// A generated company of about `size` records and ledger rows; gives its admin's sign-in.
+rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name, std::int64_t size,
+                                       int customers) {
+  rezevo::sync::DemoOptions o;
+  o.company = name;
+  o.admin_email = rezevo::sync::demo_admin_email(name);
+  o.customers = customers;
+  o.ledger_rows = 0;
+  const auto made = rezevo::sync::make_demo_company(s, o);
+  const auto tx = s.sync_records().write(made.company_id);
+  rezevo::money::add_demo_ledger(*tx, std::max<std::int64_t>(0, size - made.records), 7,
+                                 "2026-01-01");
+  tx->commit();
+  return made;
+}
+
+void timings() {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rezevo-backup-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto s = store::open_store("sqlite:" + (dir / "bench.db").string());
+  const auto company = make_company(*s, "Bench Rounds", kRecords, kCustomers).company_id;
+
+  std::int64_t rows = 0;
+  std::vector<store::CopiedRecord> records;
+  std::vector<store::LedgerEntry> ledger;
+  const double read = best_of(3, [&] {
+    records.clear();
+    ledger.clear();
+    const auto tx = s->sync_records().read(company);
+    auto& copy = tx->company_copy();
+    for (std::int64_t after = 0;;) {
+      auto page = copy.records(after, 1000);
+      if (page.empty()) break;
+      after = page.back().seq;
+      records.insert(records.end(), page.begin(), page.end());
+    }
+    for (std::optional<store::LedgerEntry> after;;) {
+      auto page = copy.ledger_rows(after, 2000);
+      if (page.empty()) break;
+      after = page.back();
+      ledger.insert(ledger.end(), page.begin(), page.end());
+    }
+  });
+  rows = static_cast<std::int64_t>(records.size() + ledger.size());
+
+  std::string file;
+  const double backup = best_of(3, [&] {
+    file.clear();
+    rezevo::backup::write_backup(*s, company, kPassphrase,
+                                 [&](std::string_view bytes) { file.append(bytes); });
+  });
+  const double derive = best_of(3, [] {
+    std::array<unsigned char, 32> key{};
+    std::array<unsigned char, crypto_pwhash_SALTBYTES> salt{};
+    if (crypto_pwhash(key.data(), key.size(), kPassphrase, std::strlen(kPassphrase), salt.data(), 3,
+                      64u << 20, crypto_pwhash_ALG_ARGON2ID13) != 0)
+      throw std::runtime_error("key derivation failed");
+  });
+
+  const double write = best_of(3, [&] {
+    const auto tx = s->sync_records().write(company);
+    auto& copy = tx->company_copy();
+    copy.clear();
+    copy.add(records);
+    tx->ledger().add_many(ledger);
+    copy.finish();
+    tx->commit();
+  });
+  const double restore = best_of(3, [&] {
+    rezevo::backup::restore_company(*s, company, file, kPassphrase, [](const char*) {});
+  });
+
+  const auto ratio = [](double a, double b) { return a / b; };
+  std::printf("company: %lld records and ledger rows; backup file %.1f MB\n",
+              static_cast<long long>(rows), static_cast<double>(file.size()) / 1e6);
+  std::printf("key derivation (Argon2id, once per backup, twice per restore): %.3f s\n", derive);
+  std::printf(
+      "backup  %.3f s (without key derivation %.3f s)  floor (read the rows) %.3f s  "
+      "ratio %.2f (without key derivation %.2f)\n",
+      backup, backup - derive, read, ratio(backup, read), ratio(backup - derive, read));
+  std::printf(
+      "restore %.3f s (without key derivation %.3f s)  floor (write the rows) %.3f s  "
+      "ratio %.2f (without key derivation %.2f)\n",
+      restore, restore - 2 * derive, write, ratio(restore, write),
+      ratio(restore - 2 * derive, write));
+  std::printf("target: at most %.0fx the floor\n", kTarget);
+  std::filesystem::remove_all(dir);
+}
+
+long peak_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The server's peak memory over one download and one restore of a company of `size`.
+void peak_memory(std::int64_t size) {
+  using namespace rezevo::test;
+  TempDir dirs(std::nullopt);
+  std::filesystem::create_directories(dirs.path() / "data");
+  const auto made = [&] {
+    const auto s = store::open_store(dirs.database());
+    return make_company(*s, "Memory Rounds", size, static_cast<int>(size / 100));
+  }();
+  ServerProcess server(dirs, {}, false);
+  Api api(server.port());
+  const auto& login = made.logins.front();
+  const auto session = sign_in(api, login.email, login.password);
+  const long started = peak_kib(server.pid());
+  const auto file = api.send(
+      "POST", "/company/backup/download", json{{"passphrase", kPassphrase}}.dump(),
+      {{"Authorization", "Bearer " + session.token}, {"Content-Type", "application/json"}});
+  const long downloaded = peak_kib(server.pid());
+  const auto job = api.send("POST", "/company/backup/restore", file.body,
+                            {{"Authorization", "Bearer " + session.token},
+                             {"Content-Type", "text/plain"},
+                             {"X-BL-Passphrase", "bench%20passphrase%20with%20words"},
+                             {"X-BL-Confirm", "Memory%20Rounds"}});
+  std::string state = "running";
+  while (state == "running") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state = api.get("/company/backup/restore/" + job.json.value("job", ""), session.token)
+                .json.value("state", "error");
+  }
+  std::printf(
+      "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the "
+      "download, %.0f MiB after the restore (%s); the file %.1f MB\n",
+      static_cast<long long>(size), static_cast<double>(started) / 1024,
+      static_cast<double>(downloaded) / 1024, static_cast<double>(peak_kib(server.pid())) / 1024,
+      state.c_str(), static_cast<double>(file.body.size()) / 1e6);
+}
+
+}  // namespace
+
+int main() {
+  if (sodium_init() < 0) return 1;
+  timings();
+  peak_memory(kRecords);
+  peak_memory(4 * kRecords);
+  return 0;
+}

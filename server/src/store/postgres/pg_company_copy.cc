@@ -1,0 +1,142 @@
+#include "store/postgres/pg_company_copy.h"
+
+#include <nlohmann/json.hpp>
+
+#include "store/ledger_columns.h"
+#include "store/record_refs.h"
+#include "store/store_error.h"
+
+namespace rezevo::store::postgres {
+namespace {
+
+using nlohmann::json;
+
+// Rows per statement: few round trips, bounded statement size.
+constexpr std::size_t kBulkRows = 2000;
+
+constexpr const char* kInsert =
+    "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted, updated_by,"
+    " updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
+    " SELECT $1, r.entity, r.uuid, r.version, r.seq, r.data::json, false, r.updated_by,"
+    " r.updated_at, r.customer_ref, r.job_ref, r.worksheet_ref, r.user_ref, r.seq"
+    " FROM json_to_recordset($2::json) AS r(entity text, uuid text, version bigint, seq bigint,"
+    " data text, updated_by text, updated_at text, customer_ref text, job_ref text,"
+    " worksheet_ref text, user_ref text)";
+
+json optional_json(const std::optional<std::string>& v) {
+  return v ? json(*v) : json();
+}
+
+class PgCompanyCopy final : public CompanyCopy {
+ public:
+  PgCompanyCopy(Connection& db, std::string company_id, bool writing, std::int64_t last_seq)
+      : db_(db), company_(std::move(company_id)), writing_(writing), seq_(last_seq) {}
+
+  std::vector<CopiedRecord> records(std::int64_t after_seq, std::int64_t limit) override {
+    auto q = db_.prepare(
+        "SELECT entity, uuid, version, seq, data, updated_by, updated_at FROM sync_records"
+        " WHERE company_id = $1 AND seq > $2 AND NOT deleted ORDER BY seq LIMIT $3");
+    q.bind_all(company_, after_seq, limit);
+    std::vector<CopiedRecord> out;
+    while (q.step())
+      out.push_back(
+          {q.text(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5), q.text(6)});
+    return out;
+  }
+
+  std::vector<LedgerEntry> ledger_rows(const std::optional<LedgerEntry>& after,
+                                       std::int64_t limit) override {
+    // The cursor compares in the order of the index by customer, so each page is a range of it.
+    auto q = db_.prepare("SELECT " + std::string(kLedgerColumns) +
+                         " FROM ledger_entries WHERE company_id = $1"
+                         " AND (customer, entry_date, id) > ($2, $3, $4::bigint)"
+                         " ORDER BY customer, entry_date, id LIMIT $5");
+    q.bind_all(company_, after ? after->customer : "", after ? after->date : "",
+               after ? after->id : 0, limit);
+    std::vector<LedgerEntry> out;
+    while (q.step()) out.push_back(read_ledger_entry(q));
+    return out;
+  }
+
+  std::int64_t live_records() override {
+    return count("SELECT count(*) FROM sync_records WHERE company_id = $1 AND NOT deleted");
+  }
+
+  std::int64_t live_records_of(const std::string& entity) override {
+    auto q = db_.prepare(
+        "SELECT count(*) FROM sync_records WHERE company_id = $1 AND entity = $2"
+        " AND NOT deleted");
+    q.bind_all(company_, entity).step();
+    return q.integer(0);
+  }
+
+  std::int64_t ledger_row_count() override {
+    return count("SELECT count(*) FROM ledger_entries WHERE company_id = $1");
+  }
+
+  void clear() override {
+    must_write();
+    for (const char* table : {"sync_records", "sync_ops", "ledger_entries",
+                              "ledger_customer_totals", "ledger_job_totals", "history_audit"})
+      db_.prepare(std::string("DELETE FROM ") + table + " WHERE company_id = $1")
+          .bind_all(company_)
+          .run();
+  }
+
+  void add(const std::vector<CopiedRecord>& records) override {
+    must_write();
+    for (std::size_t start = 0; start < records.size(); start += kBulkRows) {
+      json rows = json::array();
+      for (std::size_t i = start; i < std::min(records.size(), start + kBulkRows); ++i) {
+        const auto& r = records[i];
+        const auto data = json::parse(r.data_json);
+        rows.push_back({{"entity", r.entity},
+                        {"uuid", r.uuid},
+                        {"version", r.version},
+                        {"seq", ++seq_},
+                        {"data", r.data_json},
+                        {"updated_by", r.updated_by},
+                        {"updated_at", r.updated_at},
+                        {"customer_ref", optional_json(ref_of(data, "customer"))},
+                        {"job_ref", optional_json(ref_of(data, "job"))},
+                        {"worksheet_ref", optional_json(ref_of(data, "worksheet"))},
+                        {"user_ref", optional_json(ref_of(data, "user"))}});
+      }
+      db_.prepare(kInsert).bind_all(company_, rows.dump()).run();
+    }
+  }
+
+  void finish() override {
+    must_write();
+    db_.prepare(
+           "UPDATE sync_state SET epoch = epoch + 1, last_seq = GREATEST(last_seq, $2)"
+           " WHERE company_id = $1")
+        .bind_all(company_, seq_)
+        .run();
+  }
+
+ private:
+  void must_write() const {
+    if (!writing_) throw StoreError("a read-only view of the company cannot write");
+  }
+
+  std::int64_t count(const char* sql) {
+    auto q = db_.prepare(sql);
+    q.bind_all(company_).step();
+    return q.integer(0);
+  }
+
+  Connection& db_;
+  std::string company_;
+  bool writing_;
+  std::int64_t seq_;
+};
+
+}  // namespace
+
+std::unique_ptr<CompanyCopy> make_company_copy(Connection& connection, std::string company_id,
+                                               bool writing, std::int64_t last_seq) {
+  return std::make_unique<PgCompanyCopy>(connection, std::move(company_id), writing, last_seq);
+}
+
+}  // namespace rezevo::store::postgres

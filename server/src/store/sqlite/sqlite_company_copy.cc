@@ -1,0 +1,123 @@
+#include "store/sqlite/sqlite_company_copy.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "store/ledger_columns.h"
+#include "store/record_refs.h"
+#include "store/store_error.h"
+
+namespace rezevo::store::sqlite {
+namespace {
+
+class SqliteCompanyCopy final : public CompanyCopy {
+ public:
+  SqliteCompanyCopy(Connection& db, std::string company_id, bool writing)
+      : db_(db), company_(std::move(company_id)), writing_(writing) {}
+
+  std::vector<CopiedRecord> records(std::int64_t after_seq, std::int64_t limit) override {
+    auto q = db_.prepare(
+        "SELECT entity, uuid, version, seq, data, updated_by, updated_at FROM sync_records"
+        " WHERE company_id = ?1 AND seq > ?2 AND deleted = 0 ORDER BY seq LIMIT ?3");
+    q.bind_all(company_, after_seq, limit);
+    std::vector<CopiedRecord> out;
+    while (q.step())
+      out.push_back(
+          {q.text(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5), q.text(6)});
+    return out;
+  }
+
+  std::vector<LedgerEntry> ledger_rows(const std::optional<LedgerEntry>& after,
+                                       std::int64_t limit) override {
+    auto q = db_.prepare("SELECT " + std::string(kLedgerColumns) +
+                         " FROM ledger_entries WHERE company_id = ?1"
+                         " AND (customer, entry_date, id) > (?2, ?3, ?4)"
+                         " ORDER BY customer, entry_date, id LIMIT ?5");
+    q.bind_all(company_, after ? after->customer : "", after ? after->date : "",
+               after ? after->id : 0, limit);
+    std::vector<LedgerEntry> out;
+    while (q.step()) out.push_back(read_ledger_entry(q));
+    return out;
+  }
+
+  std::int64_t live_records() override {
+    return count("SELECT count(*) FROM sync_records WHERE company_id = ?1 AND deleted = 0");
+  }
+
+  std::int64_t live_records_of(const std::string& entity) override {
+    auto q = db_.prepare(
+        "SELECT count(*) FROM sync_records WHERE company_id = ?1 AND entity = ?2"
+        " AND deleted = 0");
+    q.bind_all(company_, entity).step();
+    return q.integer(0);
+  }
+
+  std::int64_t ledger_row_count() override {
+    return count("SELECT count(*) FROM ledger_entries WHERE company_id = ?1");
+  }
+
+  void clear() override {
+    must_write();
+    for (const char* table : {"sync_records", "sync_ops", "ledger_entries",
+                              "ledger_customer_totals", "ledger_job_totals", "history_audit"})
+      db_.prepare(std::string("DELETE FROM ") + table + " WHERE company_id = ?1")
+          .bind_all(company_)
+          .run();
+  }
+
+  void add(const std::vector<CopiedRecord>& records) override {
+    must_write();
+    if (!seq_) seq_ = current_seq();
+    for (const auto& r : records) {
+      const auto data = nlohmann::json::parse(r.data_json);
+      const auto seq = ++*seq_;
+      db_.prepare(
+             "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted,"
+             " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
+             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, ?10, ?11, ?12, ?5)")
+          .bind_all(company_, r.entity, r.uuid, r.version, seq, r.data_json, r.updated_by,
+                    r.updated_at, ref_of(data, "customer"), ref_of(data, "job"),
+                    ref_of(data, "worksheet"), ref_of(data, "user"))
+          .run();
+    }
+  }
+
+  void finish() override {
+    must_write();
+    db_.prepare(
+           "UPDATE sync_state SET epoch = epoch + 1, last_seq = max(last_seq, ?2)"
+           " WHERE company_id = ?1")
+        .bind_all(company_, seq_.value_or(0))
+        .run();
+  }
+
+ private:
+  void must_write() const {
+    if (!writing_) throw StoreError("a read-only view of the company cannot write");
+  }
+
+  std::int64_t count(const char* sql) {
+    auto q = db_.prepare(sql);
+    q.bind_all(company_).step();
+    return q.integer(0);
+  }
+
+  std::int64_t current_seq() {
+    auto q = db_.prepare("SELECT last_seq FROM sync_state WHERE company_id = ?1");
+    return q.bind_all(company_).step() ? q.integer(0) : 0;
+  }
+
+  Connection& db_;
+  std::string company_;
+  bool writing_;
+  std::optional<std::int64_t> seq_;
+};
+
+}  // namespace
+
+std::unique_ptr<CompanyCopy> make_company_copy(Connection& connection, std::string company_id,
+                                               bool writing) {
+  return std::make_unique<SqliteCompanyCopy>(connection, std::move(company_id), writing);
+}
+
+}  // namespace rezevo::store::sqlite

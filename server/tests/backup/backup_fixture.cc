@@ -1,0 +1,126 @@
+#include "backup/backup_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "store/store.h"
+#include "support/accounts.h"
+
+namespace rezevo::test {
+
+using nlohmann::json;
+
+BackupServer::BackupServer()
+    : server_(std::make_unique<ServerProcess>(dirs_, std::vector<std::string>{}, false)),
+      api_(std::make_unique<Api>(server_->port())) {}
+
+Admin BackupServer::seed(const std::string& name, int customers, int ledger_rows) {
+  const auto made = run_server_command(
+      dirs_, {"seed-demo", "--company", name, "--customers", std::to_string(customers),
+              "--ledger-rows", std::to_string(ledger_rows)});
+  std::smatch login;
+  if (made.exit_code != 0 ||
+      !std::regex_search(made.out, login, std::regex(R"(admin: (\S+)  (\S+))")))
+    throw std::runtime_error("seed-demo: " + made.out + made.err);
+  const auto session = sign_in(*api_, login[1], login[2]);
+  return {session.token, session.tenant_id, name};
+}
+
+Reply BackupServer::download(const Admin& admin, const std::string& passphrase) {
+  return api_->send(
+      "POST", "/company/backup/download", json{{"passphrase", passphrase}}.dump(),
+      {{"Authorization", "Bearer " + admin.token}, {"Content-Type", "application/json"}});
+}
+
+Reply BackupServer::inspect(const Admin& admin, const std::string& file,
+                            const std::string& passphrase) {
+  return api_->send("POST", "/company/backup/inspect", file,
+                    {{"Authorization", "Bearer " + admin.token},
+                     {"Content-Type", "text/plain"},
+                     {"X-BL-Passphrase", percent_encode(passphrase)}});
+}
+
+Reply BackupServer::restore(const Admin& admin, const std::string& file,
+                            const std::string& passphrase, const std::string& confirm) {
+  return api_->send("POST", "/company/backup/restore", file,
+                    {{"Authorization", "Bearer " + admin.token},
+                     {"Content-Type", "text/plain"},
+                     {"X-BL-Passphrase", percent_encode(passphrase)},
+                     {"X-BL-Confirm", percent_encode(confirm)}});
+}
+
+Reply BackupServer::job(const Admin& admin, const std::string& id) {
+  return api_->get("/company/backup/restore/" + id, admin.token);
+}
+
+json BackupServer::wait_for_job(const Admin& admin, const std::string& id) {
+  for (int i = 0; i < 6000; ++i) {
+    const auto r = job(admin, id);
+    if (r.status != 200) return r.json;
+    if (r.json.at("state") != "running") return r.json;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  throw std::runtime_error("the job did not end");
+}
+
+CompanySnapshot BackupServer::snapshot(const std::string& company_id) {
+  const auto store = store::open_store(dirs_.database());
+  const auto tx = store->sync_records().read(company_id);
+  auto& copy = tx->company_copy();
+  CompanySnapshot s{json::object(), json::array(), json::object(), tx->epoch()};
+  for (std::int64_t after = 0;;) {
+    const auto page = copy.records(after, 5000);
+    for (const auto& r : page)
+      s.records[r.entity + "|" + r.uuid] = {{"version", r.version},
+                                            {"data", json::parse(r.data_json)},
+                                            {"by", r.updated_by},
+                                            {"at", r.updated_at}};
+    if (page.size() < 5000) break;
+    after = page.back().seq;
+  }
+  for (std::optional<store::LedgerEntry> after;;) {
+    const auto page = copy.ledger_rows(after, 5000);
+    for (const auto& e : page)
+      s.ledger.push_back({e.uuid, e.customer, e.job ? json(*e.job) : json(), e.date, e.kind,
+                          e.amount_pence, e.method ? json(*e.method) : json(), e.details});
+    if (page.size() < 5000) break;
+    after = page.back();
+  }
+  for (const auto& c : tx->ledger().customer_totals())
+    s.totals["customer|" + c.customer] = {
+        c.balance_pence, c.last_payment ? json(*c.last_payment) : json(),
+        c.last_method ? json{c.last_method->date, c.last_method->method} : json()};
+  for (const auto& j : tx->ledger().job_totals())
+    s.totals["job|" + j.job] = {
+        j.balance_pence, j.last_visit ? json(*j.last_visit) : json(),
+        j.last_payment ? json{j.last_payment->date, j.last_payment->method} : json()};
+  return s;
+}
+
+void BackupServer::kill_and_restart() {
+  server_->kill_hard();
+  server_.reset();
+  server_ = std::make_unique<ServerProcess>(dirs_, std::vector<std::string>{}, false);
+  api_ = std::make_unique<Api>(server_->port());
+}
+
+std::string percent_encode(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) ||
+        std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace rezevo::test
