@@ -7,6 +7,8 @@ import { UI, dataReady } from '../frame/state.js';
 import { perDevice, untilSignOut } from '../frame/fields.js';
 import { chooseFilter, openRow, pickSheet, selectRow, sheetActions } from './actions.js';
 import { dueActions, newSheetChange } from './due/actions.js';
+import { jobOrderActions } from './joborder.js';
+import { manageActions } from './manage.js';
 import { LATER } from './later.js';
 import { renderWork } from './screen.js';
 import { currentSheets } from './sheets.js';
@@ -44,6 +46,8 @@ export const scheduleScreen = {
   pointer: { roles: ADMINS, click: selectRow, dblclick: openRow },
   actions: {
     ...sheetActions,
+    ...manageActions,
+    ...jobOrderActions,
     ...withRoles(SIGNED_IN, LATER.both, { fallback: true }),
     ...withRoles(ADMINS, dueActions),
     ...withRoles(ADMINS, LATER.admin, { fallback: true }),
