@@ -65,14 +65,15 @@ export function areaOrder(jobs) {
   const area = (job) => (job?.round != null ? BL.get('round', job.round) : null);
   const keyed = jobs.map((id) => {
     const job = BL.get('job', id)?.data;
-    return { id, job, area: area(job)?.data ?? null };
+    const found = area(job);
+    return { id, job, area: found?.data ?? null, areaId: found?.uuid ?? '' };
   });
   keyed.sort(
     (a, b) =>
       Number(a.area != null) - Number(b.area != null) ||
       missingLast(a.area?.sort_order, b.area?.sort_order) ||
       textCompare(a.area?.name, b.area?.name) ||
-      textCompare(a.job?.round, b.job?.round) ||
+      textCompare(a.areaId, b.areaId) ||
       missingLast(a.job?.round_order, b.job?.round_order),
   );
   return keyed.map((k) => k.id);
