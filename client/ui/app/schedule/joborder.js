@@ -14,8 +14,8 @@ function lineHTML(job, i, last) {
   const r = BL.row(job);
   const arrow = (step, sign, label, off) =>
     `<button type="button" class="btn small quiet" data-move="${step}" data-job="${esc(job)}" aria-label="${esc(label)}" title="${esc(label)}"${off ? ' disabled' : ''}>${sign}</button>`;
-  return `<li class="joline"><span class="pos num">${i + 1}</span><span class="who"><b>${esc(r?.name || '—')}</b> — ${esc(r?.addr || '')}</span>
-<span class="moves">${arrow(-1, '▲', T('Move up'), i === 0)}${arrow(1, '▼', T('Move down'), i === last)}</span></li>`;
+  return `<li class="joline"><span class="jopos num">${i + 1}</span><span class="jowho"><b>${esc(r?.name || '—')}</b> — ${esc(r?.addr || '')}</span>
+<span class="jomoves">${arrow(-1, '▲', T('Move up'), i === 0)}${arrow(1, '▼', T('Move down'), i === last)}</span></li>`;
 }
 
 const linesHTML = (w) => w.jobs.map((job, i) => lineHTML(job, i, w.jobs.length - 1)).join('');
