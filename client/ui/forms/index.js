@@ -7,7 +7,7 @@
 import { formActions } from './actions.js';
 import { editCombined } from './custwin/window.js';
 import { editCustomer } from './customer/edit.js';
-import { freqLabel } from './frequency/label.js';
+import { freqLabel } from '../app/display/frequency.js';
 import { jobPatch } from './job/read.js';
 import { removeCustomer } from './remove/dialogs.js';
 import { patchOf } from './shared/patch.js';

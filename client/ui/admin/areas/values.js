@@ -1,5 +1,7 @@
 // What jobs are worth: per four weeks, and by frequency group.
 
+import { freqLabel } from '../../app/display/frequency.js';
+
 // The unrounded sum; one-off jobs and jobs with no weeks count nothing.
 export function fourWeekly(jobs) {
   let sum = 0;
@@ -31,7 +33,7 @@ export function freqBreakdown(jobs) {
 function groupLabel(weeks) {
   if (weeks === ONE_OFF) return T('One-off');
   if (weeks === 0) return T('No frequency');
-  return Forms.freqLabel({ frequency_weeks: weeks });
+  return freqLabel({ frequency_weeks: weeks });
 }
 
 // Residential and Commercial (the jobs in an area named exactly "Commercial"),

@@ -2,6 +2,8 @@
 // person's language, as the server lays it out for the PDF and as the page's
 // own printable copy shows it.
 
+import { dayParts } from '../../app/display/dates.js';
+
 // "Thu - 05/Mar/26"; empty for no date or one that cannot be read.
 export function pdate(iso) {
   const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(iso || '');
@@ -80,7 +82,7 @@ function printRow(row, today) {
 // deleted since it was chosen still counts in totalJobs but prints no row.
 export function printModel(sections) {
   const today = BL.todayISO();
-  const [y, m, d] = today.split('-').map(Number);
+  const [y, m, d] = dayParts(today);
   let totalJobs = 0;
   let totalValue = 0;
   const printed = sections.map((s) => {

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createI18n } from '../../../i18n/create.js';
 import { company, confirm, rec } from '../../../data/bl/tests/records.js';
-import { freqLabel } from '../../forms/frequency/label.js';
+import { freqLabel } from '../display/frequency.js';
 import { esc } from '../frame/esc.js';
 import { placeBox } from '../kit/place.js';
 import { UI } from '../frame/state.js';

@@ -8,11 +8,11 @@ import { custInfo, describeBal, ukdate } from '../display/index.js';
 import { amountBox, penceOf } from '../kit/amount.js';
 import { openPop, reshapePop, say } from '../kit/popbox.js';
 import { capitalKind, failureText, finishChange } from './finish.js';
+import { dayOf as day } from '../display/dates.js';
 
 const WIDTH = 280;
 const KIND = { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
 const kindName = (kind) => T(KIND[kind] ?? kind);
-const day = (d) => String(d ?? '').slice(0, 10);
 const signedAbs = (row) => `${row.kind === 'payment' ? '−' : ''}${gbp(Math.abs(row.amt || 0))}`;
 
 // What deleting `row` does, in words: the effect line and, when it moves the

@@ -10,6 +10,7 @@ import { fit24 } from './fit24.js';
 import { historyHTML } from './list.js';
 import { byDateNewest, eventRow, ledgerRow } from './rows.js';
 import { modal } from '../frame/modal.js';
+import { freqLabel } from '../display/frequency.js';
 
 // the window's job is forgotten with the window
 onModalClose(() => {
@@ -40,7 +41,7 @@ export function openJobHistory(jobId) {
   if (!rec) return;
   const job = rec.data;
   const c = custInfo(job.customer);
-  const about = [serviceName(job), globalThis.Forms.freqLabel(job), addressLine(c)].filter(Boolean).join(' · ');
+  const about = [serviceName(job), freqLabel(job), addressLine(c)].filter(Boolean).join(' · ');
   modal(T('History'), `<p class="jhwho"><b>${esc(c?.name || '—')}</b></p><p class="muted jhabout">${esc(about)}</p>
 <div id="jhbody" class="jhbody" aria-busy="true"><p class="muted">${esc(T('Loading history…'))}</p></div>`,
   [{ label: T('Close'), primary: true }]);

@@ -6,6 +6,8 @@ import { balCell, owesClass, ukdate } from '../display/index.js';
 import { serviceName } from '../payments/joblabel.js';
 import { historyHTML } from './list.js';
 import { histRows } from './rows.js';
+import { freqLabel } from '../display/frequency.js';
+import { dialHref } from '../display/phone.js';
 
 // A money or edit button for the customer, as the drawer's head and the Maintain tab carry them.
 export function custButton(cu, act, label, primary = false) {
@@ -18,13 +20,12 @@ export function balanceBox(cu) {
   return `<div class="balbox ${cls}"><span class="ballabel">${esc(label)}</span><span class="balamt">${esc(gbp(Math.abs(b)))}</span></div>`;
 }
 
-const dial = (number) => `tel:${number.replace(/[^\d+]/g, '')}`;
 const mail = (address) => `mailto:${encodeURIComponent(address).replace(/%40/g, '@')}`;
 
 export function contactHTML(c) {
   const lines = [
-    [T('Phone'), c?.phone, dial],
-    [T('Mobile'), c?.mobile, dial],
+    [T('Phone'), c?.phone, dialHref],
+    [T('Mobile'), c?.mobile, dialHref],
     [T('Email'), c?.email, mail],
   ].filter(([, value]) => value)
     .map(([label, value, href]) => `<li><span class="clabel">${esc(label)}</span><a href="${esc(href(value))}">${esc(value)}</a></li>`);
@@ -70,7 +71,7 @@ function jobHTML(rec, cu, withButtons) {
   const status = TS(job.status || '') || '—';
   const facts = [
     `<span class="dot${job.status === 'Active' ? ' active' : ''}" aria-hidden="true"></span> ${esc(status)}`,
-    `<span class="chip freq">${esc(globalThis.Forms.freqLabel(job))}</span>`,
+    `<span class="chip freq">${esc(freqLabel(job))}</span>`,
     esc(area || T('No area')),
     esc(T('Last: {date}', { date: ukdate(BL.lastDone(rec.uuid)) })),
     esc(T('Next: {date}', { date: ukdate(BL.effectiveNext(rec.uuid)) })),

@@ -3,12 +3,11 @@
 
 import { custInfo } from '../display/customer.js';
 import { naturalCompare } from '../../../data/bl/model/order.js';
-
-const INACTIVE = 'Inactive';
+import { isInactiveArea } from '../display/jobs.js';
 
 // Named areas by name with numbers as numbers, then "No area", then "Inactive".
 function groupOrder(a, b) {
-  const rank = (g) => (g.name === INACTIVE ? 2 : g.none ? 1 : 0);
+  const rank = (g) => (isInactiveArea(g.name) ? 2 : g.none ? 1 : 0);
   return rank(a) - rank(b) || naturalCompare(a.name, b.name);
 }
 

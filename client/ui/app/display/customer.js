@@ -1,6 +1,8 @@
 // The customer summary every screen shows a customer by, built afresh from
 // the model at each call.
 
+import { firstActiveJob } from './jobs.js';
+
 const street = (a) => [a.house_no, a.line1].filter(Boolean).join(' ');
 
 // Each of phone, mobile and email from the first contact that has it,
@@ -12,7 +14,7 @@ function contactFields(contacts) {
 }
 
 function roundOf(jobs) {
-  const job = jobs.find((j) => j.data.status === 'Active') || jobs[0];
+  const job = firstActiveJob(jobs);
   if (!job || job.data.round == null) return '';
   return BL.get('round', job.data.round)?.data.name || '';
 }

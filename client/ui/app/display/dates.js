@@ -1,9 +1,15 @@
-// Dates, durations and frequencies as every screen writes them.
+// Dates and durations as every screen writes them, and the one reader of a
+// YYYY-MM-DD day.
 
 const DAY = /^(\d{4})-(\d{2})-(\d{2})$/;
 
-function readDay(iso) {
-  const m = DAY.exec(String(iso).slice(0, 10));
+// The first ten characters of a stored day or time: the day, as text.
+export const dayOf = (value) => String(value ?? '').slice(0, 10);
+
+// A YYYY-MM-DD day as numbers [year, month 1-12, day], or null when it is no
+// day of the calendar.
+export function dayParts(iso) {
+  const m = DAY.exec(dayOf(iso));
   if (!m) return null;
   const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
   const date = new Date(y, mo - 1, d);
@@ -13,16 +19,14 @@ function readDay(iso) {
 
 // fmtLongDate counts months from 0, fmtNumDate from 1.
 export function fmtDay(iso) {
-  const day = iso ? readDay(iso) : null;
+  const day = iso ? dayParts(iso) : null;
   return day ? fmtLongDate(day[0], day[1] - 1, day[2], true) : '—';
 }
 
 export function ukdate(iso) {
   if (!iso) return '—';
-  const parts = String(iso).slice(0, 10).split('-');
-  if (parts.length !== 3) return String(iso);
-  const [y, m, d] = parts.map(Number);
-  return fmtNumDate(y, m, d);
+  const day = dayParts(iso);
+  return day ? fmtNumDate(...day) : String(iso);
 }
 
 // Whole minutes as "1h 35m"; the letters are the same in every language.
@@ -32,12 +36,6 @@ export function fmtDur(minutes) {
   const m = total % 60;
   if (!h) return `${m}m`;
   return m ? `${h}h ${m}m` : `${h}h`;
-}
-
-export function freqWeeks(job) {
-  const n = job?.frequency_weeks;
-  if (!job || job.is_oneoff || !n) return T('One-off');
-  return Tn(n, '{n} week', '{n} weeks');
 }
 
 export function fullAddr(line, town) {

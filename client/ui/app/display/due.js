@@ -3,6 +3,7 @@
 
 import { esc } from '../frame/esc.js';
 import { isoDate } from '../frame/state.js';
+import { dayParts } from './dates.js';
 
 export const DUE_CLASSES = ['over', 'today', 'week', 'next', 'later'];
 
@@ -17,7 +18,7 @@ export const dueLegendWords = () => ({
 const ISO_DAY = /^\d{4}-\d{2}-\d{2}/;
 
 function addDays(iso, days) {
-  const [y, m, d] = iso.split('-').map(Number);
+  const [y, m, d] = dayParts(iso);
   return isoDate(new Date(y, m - 1, d + days));
 }
 
@@ -26,7 +27,7 @@ function addDays(iso, days) {
 let edges = { today: '' };
 function edgesOf(today) {
   if (edges.today !== today) {
-    const [y, m, d] = today.split('-').map(Number);
+    const [y, m, d] = dayParts(today);
     const weekday = new Date(y, m - 1, d).getDay();
     const sunday = addDays(today, 6 - ((weekday + 6) % 7));
     edges = { today, sunday, nextSunday: addDays(sunday, 7) };

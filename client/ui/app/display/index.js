@@ -5,7 +5,10 @@
 
 export { custInfo } from './customer.js';
 export { DUE_CLASSES, dueClass, dueLegendHTML, dueLegendWords } from './due.js';
-export { addressLine, fmtDay, fmtDur, freqWeeks, fullAddr, ukdate } from './dates.js';
+export { addressLine, dayOf, dayParts, fmtDay, fmtDur, fullAddr, ukdate } from './dates.js';
+export { freqLabel, freqWeeks } from './frequency.js';
+export { INACTIVE_AREA, firstActiveJob, isInactiveArea } from './jobs.js';
+export { dialHref } from './phone.js';
 export { gcIcon } from './gocardless.js';
 export { balCell, describeBal, money2, owedCell, owesClass } from './money.js';
 export { who } from './people.js';

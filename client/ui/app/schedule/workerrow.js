@@ -5,6 +5,7 @@ import { esc } from '../frame/esc.js';
 import { dueClass, fmtDay, who } from '../display/index.js';
 import { UI, me } from '../frame/state.js';
 import { rowClasses, rowTicks, tickChips } from './chips.js';
+import { dialHref } from '../display/phone.js';
 
 const mine = (tick) => tick != null && String(tick.data.actor) === String(me()?.user_id);
 
@@ -23,7 +24,7 @@ function tickButton(ws, jobId, t, locked) {
 function details(ws, r, t, date) {
   const where = [r.addr, r.postcode].filter(Boolean).join(', ');
   let out = `<b>${esc(r.name || '—')}</b>${where ? ` — ${esc(where)}` : ''}`;
-  if (r.phone) out += ` <a class="tel" href="tel:${esc(r.phone.replace(/[^\d+]/g, ''))}">${esc(r.phone)}</a>`;
+  if (r.phone) out += ` <a class="tel" href="${esc(dialHref(r.phone))}">${esc(r.phone)}</a>`;
   const price = BL.effPrice(r.job, date);
   if (price) out += ` <span class="chip price">${esc(fmtAmt(price))}</span>`;
   out += tickChips(t);

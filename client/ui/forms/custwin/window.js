@@ -3,7 +3,7 @@
 // size. Switching tabs only shows and hides panes, so nothing typed is lost.
 
 import { esc } from '../../app/frame/esc.js';
-import { primaryJob } from '../job/defaults.js';
+import { firstActiveJob } from '../../app/display/jobs.js';
 import { removeCustomer } from '../remove/dialogs.js';
 import { detailsPane, wireDetails } from './details.js';
 import { followHistory, forgetClosedHistory } from './maintain.js';
@@ -65,7 +65,7 @@ function wireTabs(dlg) {
 export function editCombined(custId, jobId) {
   if (!BL.get('customer', custId)) return;
   const jobs = BL.custIdx().job.get(custId) ?? [];
-  const shown = (jobs.find((j) => j.uuid === jobId) || primaryJob(jobs))?.uuid ?? null;
+  const shown = (jobs.find((j) => j.uuid === jobId) || firstActiveJob(jobs))?.uuid ?? null;
   const win = { custId, jobs: jobs.map((j) => j.uuid), shown };
   forgetClosedHistory();
   if (!closesWithModal) {

@@ -3,7 +3,7 @@
 
 import { esc } from '../../app/frame/esc.js';
 import { choiceOf, fieldsOf, resultOf } from './choice.js';
-import { freqLabel } from './label.js';
+import { freqLabel } from '../../app/display/frequency.js';
 
 const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
 const FOCUSABLE = 'input:not(:disabled), button:not(:disabled)';

@@ -4,8 +4,9 @@
 import { esc } from '../../app/frame/esc.js';
 import { amtOpts, L, options } from '../shared/fields.js';
 import { STATUSES } from '../shared/patch.js';
-import { freqLabel } from '../frequency/label.js';
+import { freqLabel } from '../../app/display/frequency.js';
 import { newJob, servicesByName, waitingTick } from './defaults.js';
+import { dayOf } from '../../app/display/dates.js';
 
 const select = (label, id, inner) =>
   `<label class="field"><span>${esc(label)}</span><select id="${id}">${inner}</select></label>`;
@@ -33,7 +34,7 @@ export function jobBody(rec, forNewCustomer = false) {
     `<label class="field"><span>${esc(T('Frequency'))}</span><button type="button" class="btn freqbtn" id="j_freqbtn">${esc(freqLabel(j))}</button></label>`,
     L(T('Duration (minutes)'), 'j_dur', j.duration_minutes, { type: 'number', min: 0, max: 1440, step: 1 }),
     select(T('Status'), 'j_status', statusOptions(j.status)),
-    nextDueField((j.next_due || '').slice(0, 10), locked),
+    nextDueField(dayOf(j.next_due), locked),
     `<div class="wide callahead"><label class="check"><input type="checkbox" id="j_call"${j.call_ahead ? ' checked' : ''}> ${esc(T('Text or call before visiting'))}</label>
 ${L(T('Reason'), 'j_why', j.call_reason)}</div>`,
     `<label class="check wide"><input type="checkbox" id="j_hide"${j.hide_price ? ' checked' : ''}> ${esc(T('Hide the price from staff (e.g. a commercial job)'))}</label>`,

@@ -1,10 +1,12 @@
 // What a new job starts with, and which job of a customer stands for them.
 
+import { firstActiveJob, isInactiveArea } from '../../app/display/jobs.js';
+
 // The area open on the Areas screen, unless it is the "Inactive" area.
 export function defaultRound() {
   const id = globalThis.Admin?.currentRound?.();
   const area = id ? BL.get('round', id) : null;
-  return area && area.data.name !== 'Inactive' ? area.uuid : '';
+  return area && !isInactiveArea(area.data.name) ? area.uuid : '';
 }
 
 export function newJob(forNewCustomer) {
@@ -18,11 +20,6 @@ export function newJob(forNewCustomer) {
 
 // A tick not yet signed off holds the job's next due date.
 export const waitingTick = (jobId) => jobId != null && BL.ticks(jobId).some((e) => e.data.signoff == null);
-
-// The first active job, else the first, else none.
-export function primaryJob(jobs) {
-  return jobs.find((j) => j.data.status === 'Active') || jobs[0] || null;
-}
 
 const byName = new Intl.Collator();
 

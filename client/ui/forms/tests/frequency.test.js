@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { choiceOf, daysChanged, fieldsOf, readWeeks, resultOf } from '../frequency/choice.js';
-import { freqLabel } from '../frequency/label.js';
+import { freqLabel } from '../../app/display/frequency.js';
 import { page } from './page.js';
 
 test('OK reads the weeks box: none or 0 is 4, then kept between 1 and 260', () => {

@@ -2,7 +2,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { rec } from '../../../data/bl/tests/records.js';
 import { pendingChoice, wireJob } from '../frequency/dialog.js';
-import { primaryJob, jobLabel } from '../job/defaults.js';
+import { jobLabel } from '../job/defaults.js';
+import { firstActiveJob } from '../../app/display/jobs.js';
 import { createJob, jobPatch, readJob } from '../job/read.js';
 import { toggleJob } from '../job/toggle.js';
 import { dialog, page, queued } from './page.js';
@@ -112,9 +113,9 @@ test('a customer\'s primary job, a job\'s label, and the active toggle', () => {
     rec('job', 'j2', { status: 'Active' }),
   ]);
   const jobs = BL.list('job');
-  assert.equal(primaryJob(jobs).uuid, 'j2');
-  assert.equal(primaryJob([jobs[0]]).uuid, 'j1');
-  assert.equal(primaryJob([]), null);
+  assert.equal(firstActiveJob(jobs).uuid, 'j2');
+  assert.equal(firstActiveJob([jobs[0]]).uuid, 'j1');
+  assert.equal(firstActiveJob([]), null);
   const labels = [
     [{ service: 's1', round: 'r1', price_pence: 1250 }, 'Windows — North — £12.50'],
     [{ price_pence: 0 }, 'Job — £0.00'],

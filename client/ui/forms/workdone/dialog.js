@@ -4,7 +4,8 @@
 
 import { esc } from '../../app/frame/esc.js';
 import { amtOpts, L, options, say, val } from '../shared/fields.js';
-import { jobLabel, primaryJob, servicesByName, waitingTick } from '../job/defaults.js';
+import { jobLabel, servicesByName, waitingTick } from '../job/defaults.js';
+import { firstActiveJob } from '../../app/display/jobs.js';
 import { dialogState, firstService, jobForService, workDoneChanges } from './rules.js';
 
 function body(name, services, serviceId, today) {
@@ -77,7 +78,7 @@ export function addWorkDone(customer) {
     return;
   }
   const jobs = BL.custIdx().job.get(customer) ?? [];
-  const first = firstService(primaryJob(jobs), services);
+  const first = firstService(firstActiveJob(jobs), services);
   const el = modal(
     T('Add job (work done)'),
     body(custInfo(customer)?.name || '—', services, first, BL.todayISO()),

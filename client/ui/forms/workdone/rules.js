@@ -2,12 +2,14 @@
 // what the dialog shows for it, and the changes that "Add job" queues.
 
 import { poundsToPence } from '../shared/patch.js';
+import { firstActiveJob } from '../../app/display/jobs.js';
+import { dayOf } from '../../app/display/dates.js';
 
 const FULL_DATE = /^\d{4}-\d{2}-\d{2}$/;
 // Among the customer's jobs with that service: the first active one, else the first.
 export function jobForService(jobs, serviceId) {
   const same = jobs.filter((j) => j.data.service === serviceId);
-  return same.find((j) => j.data.status === 'Active') || same[0] || null;
+  return firstActiveJob(same);
 }
 
 // The primary job's service when it still exists, else the default service,
@@ -25,7 +27,7 @@ export function dialogState({ job, waiting, date, priceTyped, moveTouched }) {
   const d = job?.data;
   const state = { showMove: Boolean(job) && !waiting, price: undefined, moveTicked: undefined };
   if (d && !priceTyped) state.price = Number.isFinite(d.price_pence) ? amtField(d.price_pence) : '';
-  if (d && !moveTouched) state.moveTicked = !d.next_due || d.next_due.slice(0, 10) <= date;
+  if (d && !moveTouched) state.moveTicked = !d.next_due || dayOf(d.next_due) <= date;
   return state;
 }
 
@@ -42,7 +44,7 @@ export function workDoneChanges({ customer, job, service, priceText, date, move 
   const d = job.data;
   const patch = {};
   const next = move ? DueRules.complete(d, date) : null;
-  if (next && (!d.next_due || next > d.next_due.slice(0, 10))) patch.next_due = next;
-  if (!d.last_cleaned || date > d.last_cleaned.slice(0, 10)) patch.last_cleaned = date;
+  if (next && (!d.next_due || next > dayOf(d.next_due))) patch.next_due = next;
+  if (!d.last_cleaned || date > dayOf(d.last_cleaned)) patch.last_cleaned = date;
   return { entry, jobPatch: Object.keys(patch).length ? patch : null };
 }

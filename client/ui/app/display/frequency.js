@@ -1,6 +1,7 @@
-// The short text that names a job's frequency wherever a job is shown.
+// A job's frequency in words: its full name wherever a job is shown, and the
+// bare count of weeks of the due list and the Schedule's rows.
 
-const WEEK_NAMES = {
+const WEEK_NAMES = Object.freeze({
   1: 'Weekly',
   2: 'Fortnightly',
   4: '4-weekly',
@@ -11,7 +12,7 @@ const WEEK_NAMES = {
   26: '6-monthly',
   48: '48-weekly',
   52: 'Annual',
-};
+});
 
 // Weekdays are numbered 1 (Monday) to 7 (Sunday); wd3 counts from Sunday as 0.
 export const dayShort = (n) => wd3(n % 7);
@@ -24,6 +25,12 @@ function daysText(job) {
   const days = job.freq_days;
   if (!days.length || days.length >= 5) return '';
   return days.map(dayShort).join('/');
+}
+
+export function freqWeeks(job) {
+  const n = job?.frequency_weeks;
+  if (!job || job.is_oneoff || !n) return T('One-off');
+  return Tn(n, '{n} week', '{n} weeks');
 }
 
 export function freqLabel(job) {
