@@ -8,7 +8,7 @@
 // Bundled into both the app and Admin, so it keeps no state of its own: each
 // source element carries its own press.
 
-export const HOLD_MS = 350;
+const HOLD_MS = 350;
 const GIVE_UP_PX = 8;
 const SWALLOW_MS = 120;
 const BUZZ_MS = 12;

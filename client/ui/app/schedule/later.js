@@ -3,7 +3,7 @@
 
 import { toast } from '../frame/toast.js';
 
-export function notYet() {
+function notYet() {
   toast(T('This is not available in this version yet.'));
 }
 

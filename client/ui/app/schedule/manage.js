@@ -19,7 +19,7 @@ const sheetsText = (n) => Tn(n, '{n} worksheet', '{n} worksheets');
 
 // The message for a name, or '' when it can be used. Names are compared
 // exactly; `self`, the worksheet being renamed, does not count as taken.
-export function nameProblem(name, self) {
+function nameProblem(name, self) {
   if (!name) return T('Please enter a name.');
   const taken = BL.worksheets().some((w) => w.uuid !== self && w.name === name);
   return taken ? T('A worksheet with that name already exists.') : '';
