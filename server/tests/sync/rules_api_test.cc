@@ -158,8 +158,7 @@ TEST_F(Rules, ChangesOfOnePushSeeTheOnesBeforeThem) {
   // The worker held the note through its customer: the tombstone still names it.
   const auto gone = pull(worker, worker_at.json["next_since"], worker_at.json["epoch"]);
   bool told = false;
-  for (const auto& c : gone.json["changes"])
-    told |= c["uuid"] == "n5" && c["deleted"].get<bool>();
+  for (const auto& c : gone.json["changes"]) told |= c["uuid"] == "n5" && c["deleted"].get<bool>();
   EXPECT_TRUE(told) << gone.body;
 }
 
