@@ -109,7 +109,7 @@ TEST_F(Rules, RefusalsSayWhy) {
       {upsert("job", "j4", {{"frequency_weeks", 261}}),
        "frequency_weeks must be a whole number from 1 to 260"},
       {upsert("signoff", "s1", {{"worksheet", "w1"}}), "signoff records are kept by the server"},
-      {upsert("worksheet", "w9", {{"position", 4}}), "a worksheet needs its name"},
+      {upsert("worksheet", "w9", {{"position", 4}}), "worksheet records need their name"},
   };
   for (const auto& c : cases) {
     const auto r = push1(admin_, c.op);
@@ -260,7 +260,7 @@ TEST_F(Rules, WorksheetWithTicksWaitingForSignOffIsKept) {
   EXPECT_EQ(push1(admin_, remove("worksheet", "w1"))["status"], "ok");
   EXPECT_EQ(push1(admin_, remove("worksheet", "w2"))["status"], "ok");
   EXPECT_EQ(push1(admin_, upsert("worksheet", "w2", {{"position", 0}})).value("message", ""),
-            "a worksheet needs its name");
+            "worksheet records need their name");
   const auto records = copy(admin_);
   EXPECT_FALSE(records.contains("worksheet|w1"));
   EXPECT_FALSE(records.contains("worksheet|w2"));
