@@ -89,6 +89,8 @@ describe('managing worksheets and dragging rows and tabs', { skip }, () => {
     if (release) await page.mouse.up();
   }
   const topOf = async (locator) => (await locator.boundingBox()).y + 3;
+  // The redraw that follows a drop runs on the page's next turn.
+  const redrawn = () => page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
   // A screenshot at the size the page has now, in the middle of a gesture.
   const snap = async (name) => SHOTS && page.screenshot({ path: `${SHOTS}/${name}.png` });
 
@@ -203,8 +205,10 @@ describe('managing worksheets and dragging rows and tabs', { skip }, () => {
     assert.equal(await rows().nth(1).getAttribute('class').then((c) => c.includes('dragging')), true, 'the drag began');
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2, { steps: 4 });
     await page.mouse.up();
+    await redrawn();
     // a 4 px wiggle is a click
-    await mouseDrag(grip(2), (await grip(2).boundingBox()).y + 4 + (await grip(2).boundingBox()).height / 2);
+    const third = await grip(2).boundingBox();
+    await mouseDrag(grip(2), third.y + third.height / 2 + 4);
     assert.equal(await page.locator('.draglabel').count(), 0);
     // Escape puts everything back
     await mouseDrag(grip(4), await topOf(rows().nth(0)), { release: false });
