@@ -9,10 +9,10 @@ import { chooseFilter, openRow, pickSheet, selectRow, sheetActions } from './act
 import { dueActions, newSheetChange } from './due/actions.js';
 import { jobOrderActions } from './joborder.js';
 import { manageActions } from './manage.js';
-import { LATER } from './later.js';
 import { renderWork } from './screen.js';
 import { currentSheets } from './sheets.js';
 import { paidMarkCount } from '../ticking/paidmarks.js';
+import { ensureNames } from '../people/index.js';
 
 export const scheduleScreen = {
   name: 'schedule',
@@ -43,14 +43,13 @@ export const scheduleScreen = {
     if (!UI.ws && dataReady() && !BL.S.syncing) currentSheets();
   },
   draw: renderWork,
+  afterRender: ensureNames,
   pointer: { roles: ADMINS, click: selectRow, dblclick: openRow },
   actions: {
     ...sheetActions,
     ...manageActions,
     ...jobOrderActions,
-    ...withRoles(SIGNED_IN, LATER.both, { fallback: true }),
     ...withRoles(ADMINS, dueActions),
-    ...withRoles(ADMINS, LATER.admin, { fallback: true }),
   },
   changes: [
     { on: 'input.schedpick', run: pickSheet, redraw: 'forced' },
