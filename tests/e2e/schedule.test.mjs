@@ -86,7 +86,9 @@ describe('the Schedule', { skip }, () => {
     await page.locator('#sheetPanel tr.wr .c-svc').first().click();
     assert.equal(await page.locator('#sheetPanel tr.wr.sel').count(), 1, 'a click on a row outlines it');
     await page.getByRole('button', { name: 'Worksheet Job Order' }).click();
-    await page.locator('#toast').getByText('This is not available in this version yet.').waitFor();
+    assert.equal(await page.locator('#mtitle').textContent(), 'Worksheet job order');
+    assert.equal(await page.locator('#joList li').count(), 3);
+    await page.locator('.modal').getByRole('button', { name: 'Done' }).click();
 
     assert.deepEqual(await seriousAxe(page), []);
     await shoot(page, 'schedule-admin');

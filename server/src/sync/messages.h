@@ -18,6 +18,8 @@ inline constexpr const char* kJobAlreadyOnWorksheet = "that job is already on th
 inline constexpr const char* kJobNotOnWorksheet = "that job is not on that worksheet";
 inline constexpr const char* kNoWorksheetInCompany = "no such worksheet in this company";
 inline constexpr const char* kNoWorksheet = "no such worksheet";
+inline constexpr const char* kSignOffBeforeDelete =
+    "Sign this worksheet off first: ticks on it are still waiting for sign-off.";
 inline constexpr const char* kUnknownPaymentMethod = "Unknown payment method.";
 inline constexpr const char* kSchemaTooOld =
     "this app version is too old; please update (needs data schema >= 3)";

@@ -87,6 +87,9 @@ class PushContext {
     if (auto r = check_staff(entity, uuid, true, before, nullptr)) return refused(*r);
     const EntityDef* def = find_entity(entity);
     if (!def->device_written) return refused(Refusal::forbidden(kept_by_server(entity)));
+    // Its ticks could no longer be signed off, so their jobs' due dates would never move.
+    if (entity == "worksheet" && has_open_ticks(uuid))
+      return refused(Refusal::conflict(msg::kSignOffBeforeDelete));
     if (entity == "event" && is_tick(*before) && has_field(*before, "signoff"))
       restore_due_date(tx_, *before, actor_.user_id);
     return {std::nullopt, tx_.erase(entity, uuid, actor_.user_id).version};
@@ -141,6 +144,12 @@ class PushContext {
     complete_tick(after, patch, job->data, prev_due(tx_, *job_id, job->data, uuid),
                   TickAuthor{actor_.user_id, actor_.is_admin()});
     return std::nullopt;
+  }
+
+  bool has_open_ticks(const std::string& worksheet) {
+    for (const auto& e : tx_.unsigned_events(worksheet))
+      if (is_tick(e.data)) return true;
+    return false;
   }
 
   // True when another item (not `except`) already puts `record`'s job on its worksheet.

@@ -60,6 +60,8 @@ std::optional<Refusal> check_record(std::string_view entity, std::string_view id
       return Refusal::invalid(msg::kJobNotOnWorksheet);
     return std::nullopt;
   }
+  // A change to a worksheet deleted meanwhile would otherwise bring it back without a name.
+  if (entity == "worksheet") return require(entity, after, {"name"});
   if (entity == "worksheet_user") return require(entity, after, {"worksheet", "user"});
   if (entity == "worker_perm") {
     if (auto r = require(entity, after, {"user"})) return r;

@@ -109,6 +109,7 @@ TEST_F(Rules, RefusalsSayWhy) {
       {upsert("job", "j4", {{"frequency_weeks", 261}}),
        "frequency_weeks must be a whole number from 1 to 260"},
       {upsert("signoff", "s1", {{"worksheet", "w1"}}), "signoff records are kept by the server"},
+      {upsert("worksheet", "w9", {{"position", 4}}), "worksheet records need their name"},
   };
   for (const auto& c : cases) {
     const auto r = push1(admin_, c.op);
@@ -239,6 +240,32 @@ TEST_F(Rules, TicksAreCompletedAndSignedOffWithWorkedDates) {
   EXPECT_EQ(copy(admin_)["job|j4"]["next_due"], "2026-01-20");
 }
 
+// Ticks are signed off through their own worksheet: while any wait, the worksheet stays, also
+// once its jobs were taken off it; and a change to a deleted worksheet does not bring it back.
+TEST_F(Rules, WorksheetWithTicksWaitingForSignOffIsKept) {
+  make_round();
+  ASSERT_EQ(push1(admin_, tick("t4", "j4", "complete", "2026-01-05"))["status"], "ok");
+  const char* sign_first =
+      "Sign this worksheet off first: ticks on it are still waiting for sign-off.";
+  const auto refused = push1(admin_, remove("worksheet", "w1"));
+  EXPECT_EQ(refused["status"], "conflict");
+  EXPECT_EQ(refused.value("message", ""), sign_first);
+
+  for (const char* item : {"i4", "i1", "i0"})
+    ASSERT_EQ(push1(admin_, remove("worksheet_item", item))["status"], "ok");
+  EXPECT_EQ(push1(admin_, remove("worksheet", "w1")).value("message", ""), sign_first);
+  ASSERT_EQ(api().post("/worksheets/w1/sign-off", json::object(), admin_.token).json["events"], 1);
+  EXPECT_EQ(copy(admin_)["job|j4"]["next_due"], "2026-02-02");
+
+  EXPECT_EQ(push1(admin_, remove("worksheet", "w1"))["status"], "ok");
+  EXPECT_EQ(push1(admin_, remove("worksheet", "w2"))["status"], "ok");
+  EXPECT_EQ(push1(admin_, upsert("worksheet", "w2", {{"position", 0}})).value("message", ""),
+            "worksheet records need their name");
+  const auto records = copy(admin_);
+  EXPECT_FALSE(records.contains("worksheet|w1"));
+  EXPECT_FALSE(records.contains("worksheet|w2"));
+}
+
 TEST_F(Rules, StaffMayTickPayAndCorrectOnlyWhatTheyHold) {
   make_round();
   const Person worker = add_person();
@@ -291,6 +318,11 @@ TEST_F(Rules, StaffMayTickPayAndCorrectOnlyWhatTheyHold) {
       {upsert("worker_perm", worker.id,
               {{"user", worker.id}, {"record_payments", true}, {"edit_customers", true}}),
        only_ticks.c_str()},
+      {upsert("worksheet", "w1", {{"position", 3}}), only_ticks.c_str()},
+      {upsert("worksheet", "w3", {{"name", "Mine"}}), only_ticks.c_str()},
+      {upsert("worksheet_item", "i4", {{"position", 9}}), only_ticks.c_str()},
+      {remove("worksheet_item", "i1"), only_ticks.c_str()},
+      {remove("worksheet", "w2"), only_ticks.c_str()},
   };
   for (const auto& c : cases) {
     const auto r = push1(worker, c.op);

@@ -41,7 +41,6 @@ export const areasScreen = {
   schedLayout: true,
   fields: {
     roundStatus: undefined, // which jobs the table lists, Active when unset
-    rowDrag: false, // a row is being dragged: background redraws wait
   },
   draw: renderRounds,
   redraw: 'none',

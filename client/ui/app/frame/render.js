@@ -45,7 +45,8 @@ export function render(force = false) {
   }
   renderShell();
   renderBanners();
-  if (UI.rowDrag && !force) return;
+  // even a forced redraw would pull the rows from under the pointer; the drag's end redraws
+  if (UI.rowDrag) return;
   drawMain(role, force).afterRender?.();
 }
 

@@ -20,6 +20,7 @@ declareFields('frame', {
   lastKey: untilSignOut(''),
   shown: undefined,
   startApplied: untilSignOut(false),
+  rowDrag: false, // a row or tab is being dragged: the main area is left alone
 });
 
 export const me = () => globalThis.BL?.S?.session ?? null;

@@ -4,7 +4,7 @@
 import { openDrawer } from '../customer/drawer.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { visibleSheets } from './sheets.js';
-import { notYet } from './later.js';
+import { renameSheet } from './manage.js';
 import { render } from '../frame/render.js';
 
 const DOUBLE_CLICK_MS = 450;
@@ -19,7 +19,7 @@ function sheet(el) {
   lastTab = { ws, at: now };
   if (again && isAdmin()) {
     lastTab = { ws: null, at: 0 };
-    notYet();
+    renameSheet(ws);
     return;
   }
   UI.ws = ws;

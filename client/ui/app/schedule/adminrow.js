@@ -72,7 +72,7 @@ export function adminRowHTML(ws, jobId, i, date, eod) {
   const dur = r.job.duration_minutes ? fmtDur(r.job.duration_minutes) : '—';
   const notes = r.notes.length ? ` title="${esc(r.notes.join(' · '))}"` : '';
   return `<tr class="wr ${cls}" data-row="${esc(jobId)}">
-<td class="c-no">${eod ? tickCell(r, ws, t.done) : grip(i)}</td>
+<td class="c-no${eod ? '' : ' grab'}">${eod ? tickCell(r, ws, t.done) : grip(i)}</td>
 <td class="c-due num">${esc(fmtDay(r.next))}</td>
 <td class="c-area">${esc(r.round)}</td>
 <td class="c-det"${notes}>${details(r, t)}${payChips(r, date)}</td>

@@ -7,7 +7,8 @@ import { UI, dataReady } from '../frame/state.js';
 import { perDevice, untilSignOut } from '../frame/fields.js';
 import { chooseFilter, openRow, pickSheet, selectRow, sheetActions } from './actions.js';
 import { dueActions, newSheetChange } from './due/actions.js';
-import { LATER } from './later.js';
+import { jobOrderActions } from './joborder.js';
+import { manageActions } from './manage.js';
 import { renderWork } from './screen.js';
 import { currentSheets } from './sheets.js';
 import { paidMarkCount } from '../ticking/paidmarks.js';
@@ -46,9 +47,9 @@ export const scheduleScreen = {
   pointer: { roles: ADMINS, click: selectRow, dblclick: openRow },
   actions: {
     ...sheetActions,
-    ...withRoles(SIGNED_IN, LATER.both, { fallback: true }),
+    ...manageActions,
+    ...jobOrderActions,
     ...withRoles(ADMINS, dueActions),
-    ...withRoles(ADMINS, LATER.admin, { fallback: true }),
   },
   changes: [
     { on: 'input.schedpick', run: pickSheet, redraw: 'forced' },

@@ -10,6 +10,8 @@ import { dueGroups } from './due/groups.js';
 import { dueHTML, selValue } from './due/draw.js';
 import { ensureWorkers, filterSelect } from './filter.js';
 import { currentSheets, doneCount, handinOf, outstanding } from './sheets.js';
+import { armRowDrag } from './rowdrag.js';
+import { armTabDrag } from './tabdrag.js';
 import { keepTabInView, tabsHTML } from './tabs.js';
 import { rowHTML } from './workerrow.js';
 import { ensurePaid, eodBarHTML, inEod } from '../ticking/index.js';
@@ -114,4 +116,7 @@ export function renderWork(main) {
   const before = strip ? { left: strip.scrollLeft, top: strip.scrollTop } : null;
   main.innerHTML = `<section class="sched${admin ? ' admin' : ' worker'}">${parts.join('\n')}</section>`;
   keepTabInView($('wsTabs'), before);
+  if (!admin) return;
+  if (open && UI.eod !== open.uuid) armRowDrag(open.uuid);
+  armTabDrag();
 }
