@@ -18,6 +18,10 @@ inline constexpr const char* kJobNotOnWorksheet = "that job is not on that works
 inline constexpr const char* kNoWorksheetInCompany = "no such worksheet in this company";
 inline constexpr const char* kNoWorksheet = "no such worksheet";
 inline constexpr const char* kUnknownPaymentMethod = "Unknown payment method.";
+inline constexpr const char* kServiceInUse =
+    "This service is used by a job, so it can't be removed.";
+inline constexpr const char* kPaymentMethodInUse =
+    "This payment method is used by recorded payments, so it can't be removed.";
 inline constexpr const char* kSchemaTooOld =
     "this app version is too old; please update (needs data schema >= 3)";
 

@@ -8,6 +8,7 @@
 #include "sync/entities.h"
 #include "sync/json_fields.h"
 #include "sync/messages.h"
+#include "sync/owed.h"
 #include "sync/patch.h"
 #include "sync/push_shape.h"
 #include "sync/record_rules.h"
@@ -83,6 +84,11 @@ class PushContext {
     const EntityDef* def = find_entity(entity);
     if (!def->device_written)
       return refused(Refusal::forbidden(entity + " records are kept by the server"));
+    // A device's lock on a list entry in use is only advice: another device may not know.
+    if (entity == "service" && tx_.any_with("job", "service", uuid))
+      return refused(Refusal::conflict(msg::kServiceInUse));
+    if (entity == "payment_method" && payment_method_in_use(tx_, uuid))
+      return refused(Refusal::conflict(msg::kPaymentMethodInUse));
     if (entity == "event" && is_tick(*before) && has_field(*before, "signoff"))
       restore_due_date(tx_, *before, actor_.user_id);
     return {std::nullopt, tx_.erase(entity, uuid, actor_.user_id).version};

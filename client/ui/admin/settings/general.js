@@ -1,0 +1,29 @@
+// The "Display and language" tab: language and money symbol, the colours of
+// this device, and the screen to open on.
+
+import { languagePickers } from '../../../i18n/dialog.js';
+import { THEMES, storedTheme } from '../theme/themes.js';
+import { startView } from './startview.js';
+
+const card = (id, heading, body) =>
+  `<section class="panel setcard" aria-labelledby="${id}"><h2 class="panel-title" id="${id}">${esc(T(heading))}</h2>${body}</section>`;
+
+function appearanceHtml() {
+  const current = storedTheme();
+  const options = THEMES.map(([value, label]) => `<option value="${value}"${value === current ? ' selected' : ''}>${esc(T(label))}</option>`).join('');
+  return `<label class="field"><span>${esc(T('Colours (this device)'))}</span><select id="theme" class="box">${options}</select></label>`;
+}
+
+function startupHtml() {
+  const ticked = startView() === 'work' ? ' checked' : '';
+  return `<label class="check"><input type="checkbox" id="startview"${ticked}> ${esc(T('Open straight into Schedule instead of Areas'))}</label>`;
+}
+
+export function generalHtml() {
+  const pickers = languagePickers({ T, lang: LANG, curId: CUR_ID, ids: { lang: 'setlang', cur: 'setcur' } });
+  return [
+    card('setlang-h', 'Language', pickers),
+    card('settheme-h', 'Appearance', appearanceHtml()),
+    card('setstart-h', 'Startup', startupHtml()),
+  ].join('');
+}
