@@ -29,6 +29,9 @@ describe('record forms and the Areas screen', { skip }, () => {
     page.on('dialog', (d) => d.accept());
     account = await adminCompany(server);
     await signInAs(page, account);
+    // with a service, "+ Customer" opens the customer dialog rather than the first-time guide
+    await page.evaluate(() => BL.upsert('service', BL.uuid(), { name: 'Windows' }));
+    await settle(page);
   });
   after(async () => {
     await browser?.close();
