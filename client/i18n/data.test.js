@@ -5,8 +5,8 @@ import { LANG_TABLES, SERVER_MESSAGES, STATIC_WORDS } from './data.js';
 const holes = (s) => [...s.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort().join(',');
 
 test('the fixed lists and tables keep their shape', () => {
-  // 84 sentences, plus the sign-up limit's.
-  assert.equal(SERVER_MESSAGES.length, 85);
+  // 84 sentences, plus the sign-up limit's and the two refused removals of a list entry in use.
+  assert.equal(SERVER_MESSAGES.length, 87);
   assert.equal(SERVER_MESSAGES.filter((s) => s.includes('{')).length, 6);
   assert.equal(Object.keys(LANG_TABLES['en-US']).length, 14);
   assert.equal(STATIC_WORDS.length, 3);

@@ -44,13 +44,13 @@ TEST(StartingLists, ASignUpStartsWithTheUsualPaymentMethodsInItsLanguage) {
   int n = 0;
   for (const auto& c : cases) {
     const std::string tag = std::to_string(++n);
-    const auto made = co.api().post("/auth/register-company",
-                                    {{"company_name", "Lingua " + tag},
-                                     {"name", "Lee"},
-                                     {"email", "lee" + tag + "@example.com"},
-                                     {"password", "a long enough secret"},
-                                     {"accept_terms", true},
-                                     {"language", c.language}});
+    const auto made =
+        co.api().post("/auth/register-company", {{"company_name", "Lingua " + tag},
+                                                 {"name", "Lee"},
+                                                 {"email", "lee" + tag + "@example.com"},
+                                                 {"password", "a long enough secret"},
+                                                 {"accept_terms", true},
+                                                 {"language", c.language}});
     ASSERT_EQ(made.status, 201) << made.body;
     EXPECT_EQ(methods_of(co.api(), made.json["token"].get<std::string>()), c.names) << c.language;
   }
@@ -70,8 +70,8 @@ TEST(ListRemoval, AnEntryInUseIsRefusedUntilNothingUsesIt) {
           {"entry_date", "2026-01-05"},
           {"amount_pence", -1500},
           {"payment_method", "pm-event"}});
-  co.add_ledger({ledger_row("led-pay", "c1", std::nullopt, "2024-03-01", "payment", -900,
-                            "pm-ledger")});
+  co.add_ledger(
+      {ledger_row("led-pay", "c1", std::nullopt, "2024-03-01", "payment", -900, "pm-ledger")});
 
   const struct {
     const char* entity;

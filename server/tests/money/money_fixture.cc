@@ -43,9 +43,11 @@ json MoneyCompany::push(const std::string& entity, const std::string& uuid, cons
 }
 
 json MoneyCompany::remove(const std::string& entity, const std::string& uuid) {
-  return send(
-      {{"op_id", "op-" + std::to_string(++ops_)}, {"entity", entity}, {"uuid", uuid}, {"op", "delete"}},
-      "");
+  return send({{"op_id", "op-" + std::to_string(++ops_)},
+               {"entity", entity},
+               {"uuid", uuid},
+               {"op", "delete"}},
+              "");
 }
 
 json MoneyCompany::send(const json& op, const std::string& token) {

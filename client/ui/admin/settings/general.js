@@ -1,7 +1,6 @@
 // The "Display and language" tab: language and money symbol, the colours of
 // this device, and the screen to open on.
 
-import { languagePickers } from '../../../i18n/dialog.js';
 import { THEMES, storedTheme } from '../theme/themes.js';
 import { startView } from './startview.js';
 
@@ -20,7 +19,7 @@ function startupHtml() {
 }
 
 export function generalHtml() {
-  const pickers = languagePickers({ T, lang: LANG, curId: CUR_ID, ids: { lang: 'setlang', cur: 'setcur' } });
+  const pickers = globalThis.languagePickers({ lang: 'setlang', cur: 'setcur' });
   return [
     card('setlang-h', 'Language', pickers),
     card('settheme-h', 'Appearance', appearanceHtml()),
