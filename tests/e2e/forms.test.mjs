@@ -149,6 +149,8 @@ describe('record forms and the Areas screen', { skip }, () => {
     await page.reload();
     await page.locator('#bar').waitFor({ state: 'visible' });
     await settle(page);
+    // offline, so what was queued is still there to read (a push would send it within 350 ms)
+    await browser.context.setOffline(true);
     await page.locator('#syncbar [data-act=newcust]').click();
     await page.locator('#f_first').fill('Otto');
     await page.locator('#j_price').fill('zwölf');
@@ -160,6 +162,7 @@ describe('record forms and the Areas screen', { skip }, () => {
     await modalGone(page);
     const sent = await outbox(page);
     assert.deepEqual([sent[0][3], sent.at(-1)[3].price_pence], [{ name: 'Otto' }, 1250]);
+    await browser.context.setOffline(false);
     await settle(page);
     await page.evaluate(() => localStorage.setItem('blsync.lang', 'en-GB'));
     await page.reload();

@@ -22,8 +22,7 @@ export const drawerOverlay = {
   actions: customerActions,
 };
 
-export { closeDrawer, openDrawer, renderDrawer } from './drawer.js';
-export { closeHistoryEdit } from './closeedit.js';
+// what the forms open or call back here
+export { closeDrawer, openDrawer } from './drawer.js';
 export { afterHistory } from './finish.js';
-export { histRows } from './rows.js';
 export { overviewHTML } from './overview.js';

@@ -32,7 +32,9 @@ function onKey(e) {
   // the pop-over box is a dialog too
   const role = roleOf(me());
   if (UI.modal || payPop()) return;
-  const mine = sectionsFor(role, isPhone()).filter((s) => s.roles.includes(role));
+  // a single section has no toolbar, and no keys either
+  const mine = sectionsFor(role, isPhone());
+  if (mine.length < 2) return;
   if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f') {
     const find = mine.find((s) => s.findBox);
     if (!find) return;

@@ -5,6 +5,7 @@ import { boot } from '../frame/start.js';
 import { UI } from '../frame/state.js';
 import { forgetConfig } from './config.js';
 import { lastCompany, saveCompany, saveRemember } from './prefs.js';
+import { render } from '../frame/render.js';
 
 const CONFIRM_FIRST = 'Please confirm your email address first: open the link we emailed you.';
 
@@ -44,7 +45,7 @@ export async function doLogin(form, tenant) {
   UI.needVerify = false;
   const v = form ? formValues(form) : (UI.pending ?? {});
   UI.pending = v;
-  if (form && !takeServer(form)) return globalThis.render();
+  if (form && !takeServer(form)) return render();
   const register = UI.authMode === 'register' && !tenant;
   try {
     const r = register
@@ -54,17 +55,17 @@ export async function doLogin(form, tenant) {
     if (!register) saveRemember(v.rem === 'on', v.email);
     if (r?.verify) {
       Object.assign(UI, { authMode: 'sent', sentEmail: r.email, pending: undefined });
-      return globalThis.render();
+      return render();
     }
     if (r?.choose) {
       UI.choose = r.choose;
-      return globalThis.render();
+      return render();
     }
     Object.assign(UI, { choose: null, pending: undefined, view: 'work', ws: null });
   } catch (e) {
     UI.needVerify = e?.raw === CONFIRM_FIRST;
     UI.loginErr = e?.offline ? outOfReach() + originHint() : e?.message || T('Could not sign in');
-    return globalThis.render();
+    return render();
   }
   try {
     await boot();
@@ -76,7 +77,7 @@ export async function doLogin(form, tenant) {
 export async function doMail(form) {
   UI.loginErr = '';
   UI.notice = undefined;
-  if (!takeServer(form)) return globalThis.render();
+  if (!takeServer(form)) return render();
   const v = formValues(form);
   try {
     if (UI.authMode === 'forgot') {
@@ -87,7 +88,7 @@ export async function doMail(form) {
     } else {
       if (v.password !== v.password2) {
         UI.loginErr = T('The two passwords are not the same.');
-        return globalThis.render();
+        return render();
       }
       await BL.resetPassword(UI.resetToken, v.password);
       Object.assign(UI, { authMode: 'login', resetToken: undefined });
@@ -96,7 +97,7 @@ export async function doMail(form) {
   } catch (e) {
     UI.loginErr = e?.offline ? outOfReach() : e?.message || T('Something went wrong');
   }
-  globalThis.render();
+  render();
 }
 
 export async function resend() {
@@ -109,5 +110,5 @@ export async function resend() {
   } catch (e) {
     UI.loginErr = e?.offline ? outOfReach() : e?.message || T('Something went wrong');
   }
-  globalThis.render();
+  render();
 }

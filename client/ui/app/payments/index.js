@@ -12,8 +12,5 @@ export const paymentsPart = {
   actions: { paycust, paysheet, visitcust: visitDialog, adjcust: adjustDialog },
 };
 
+// the payment form, for Areas
 export { payDialog } from './payform.js';
-export { popForm } from './popform.js';
-export { closePop, payPop } from '../kit/popbox.js';
-export { eodHint, eodPaySuggestion } from './suggest.js';
-export { adjustDialog, visitDialog };

@@ -5,8 +5,8 @@ import { openDrawer } from '../customer/drawer.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { visibleSheets } from './sheets.js';
 import { notYet } from './later.js';
+import { render } from '../frame/render.js';
 
-const render = (force) => globalThis.render(force);
 const DOUBLE_CLICK_MS = 450;
 let lastTab = { ws: null, at: 0 };
 

@@ -5,6 +5,7 @@ import { esc } from '../frame/esc.js';
 import { amountBox, penceOf } from '../kit/amount.js';
 import { workDate } from '../frame/state.js';
 import { toast } from '../frame/toast.js';
+import { render } from '../frame/render.js';
 
 // What a typed price writes: the job's fields to patch and the toast, or the
 // toast alone when the text is not a price; nothing when nothing changed.
@@ -52,7 +53,7 @@ function editprice(el) {
       if (change.patch) BL.upsert('job', job, change.patch);
       if (change.toast) toast(change.toast);
     }
-    globalThis.render(true);
+    render(true);
   };
 
   // The press is swallowed so the box keeps the focus; the words toggle by hand.

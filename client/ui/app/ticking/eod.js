@@ -3,6 +3,7 @@
 
 import { esc } from '../frame/esc.js';
 import { UI, isAdmin } from '../frame/state.js';
+import { render } from '../frame/render.js';
 
 export function leaveEod() {
   UI.eod = null;
@@ -58,12 +59,12 @@ ${button('eodfinish', T('OK — finish'), T('Makes the ticks final and takes the
 function eod() {
   if (!UI.ws) return;
   UI.eod = UI.ws;
-  globalThis.render(true);
+  render(true);
 }
 
 function eodcancel() {
   leaveEod();
-  globalThis.render(true);
+  render(true);
 }
 
 export const eodActions = { eod, eodcancel };

@@ -7,6 +7,7 @@ import { syncNow } from '../frame/syncnow.js';
 import { sheetPayments, leaveEod } from './eod.js';
 import { toast } from '../frame/toast.js';
 import { modal } from '../frame/modal.js';
+import { render } from '../frame/render.js';
 
 // The day's payments on the worksheet whose method is missing or unknown.
 export function eodNoMethod(w, date) {
@@ -63,7 +64,7 @@ export async function finishEod(w, date, { anyway = false } = {}) {
     }
     toast(finishMessage(answer));
     leaveEod();
-    globalThis.render(true);
+    render(true);
   } finally {
     finishing = false;
   }

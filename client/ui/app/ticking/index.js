@@ -41,5 +41,6 @@ export const tickingPart = {
   changes: [{ on: '#wd', run: workDateChange, redraw: 'forced' }],
 };
 
-export { eodBarHTML, inEod, leaveEod } from './eod.js';
+// what the worksheet screen draws from here
+export { eodBarHTML, inEod } from './eod.js';
 export { ensurePaid } from './paidmarks.js';

@@ -2,6 +2,7 @@
 // of the server once per worksheet and date in each run, never an amount.
 
 import { UI } from '../frame/state.js';
+import { render } from '../frame/render.js';
 
 const asked = new Set();
 
@@ -28,7 +29,7 @@ export function ensurePaid(ws, date) {
     .then((answer) => {
       // marks made here while the server was asked stay: it may not have the payment yet
       for (const [job, paid] of Object.entries(answer?.paid ?? {})) if (paid) markPaid(ws, date, job);
-      globalThis.render(true);
+      render(true);
     })
     .catch(() => asked.delete(key));
 }

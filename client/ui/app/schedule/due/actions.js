@@ -4,8 +4,8 @@
 import { UI, isoDate } from '../../frame/state.js';
 import { dueGroups } from './groups.js';
 import { toast } from '../../frame/toast.js';
+import { render } from '../../frame/render.js';
 
-const render = (force) => globalThis.render(force);
 const groups = () => dueGroups(isoDate(new Date()));
 const groupOf = (el) => groups().find((g) => String(g.key) === el.dataset.key);
 
