@@ -1,8 +1,8 @@
 // The customer drawer and history editing in a real browser against the real
 // server: opened from the Areas screen and the Schedule, payments recorded
 // with and without signal, corrections and deletions read back from the
-// server, Undo, the next-due knock-on of a carried-over visit, and the job
-// History window.
+// server, Undo, the next-due knock-on of a carried-over visit (done by the
+// server in the same request), and the job History window.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -26,6 +26,7 @@ describe('the customer drawer and history editing', { skip }, () => {
   let office;
   const ids = {};
   const historyBodies = [];
+  const pushedJobs = []; // job changes the page sent through the outbox
 
   before(async () => {
     server = await startServer();
@@ -62,6 +63,7 @@ describe('the customer drawer and history editing', { skip }, () => {
     page = browser.page;
     page.on('request', (r) => {
       if (r.url().endsWith('/history/update')) historyBodies.push(r.postDataJSON());
+      if (r.url().endsWith('/sync/push')) pushedJobs.push(...(r.postDataJSON().ops ?? []).filter((op) => op.entity === 'job'));
     });
     await page.goto(server.url);
     await page.locator('#loginform').waitFor();
@@ -205,6 +207,7 @@ describe('the customer drawer and history editing', { skip }, () => {
 
   test('deleting the latest carried-over visit moves the job\'s next due; Undo restores both', async () => {
     await openCustomer('Dora Drawer');
+    pushedJobs.length = 0;
     const latest = drawer().locator(`[data-uuid="${ids.latest}"]`);
     await latest.click();
     await box().getByRole('button', { name: 'Delete…' }).click();
@@ -235,6 +238,32 @@ describe('the customer drawer and history editing', { skip }, () => {
     ledger = await office.oldLedger(ids.dora);
     assert.deepEqual(ledger.entries.map((e) => e.date), [daysFromToday(-28), daysFromToday(-56)]);
     await until('the drawer to show both visits', async () => (await drawer().locator('.hsum').textContent()).startsWith('2 visits ·'));
+    assert.deepEqual(pushedJobs, [], 'the server moved the date, not the page');
+  });
+
+  test('correcting the date of the latest carried-over visit moves the job\'s next due on the server in the same request; Undo restores both', async () => {
+    await openCustomer('Dora Drawer');
+    pushedJobs.length = 0;
+    await drawer().locator(`[data-uuid="${ids.latest}"]`).click();
+    await page.locator('#heDate').fill(daysFromToday(-21));
+    await box().getByRole('button', { name: 'Save' }).click();
+    await toastSays(`Visit updated — next due now ${uk(daysFromToday(7))}`);
+    assert.deepEqual(historyBodies.at(-1), { entity: 'ledger_entry', uuid: ids.latest, date: daysFromToday(-21) });
+    await office.sync();
+    assert.equal(office.get('job', ids.doraJob).data.next_due, daysFromToday(7));
+    let ledger = await office.oldLedger(ids.dora);
+    assert.deepEqual(ledger.entries.map((e) => e.date), [daysFromToday(-21), daysFromToday(-56)]);
+    await until('the drawer to show the new next due', () => page.evaluate((id) => BL.effectiveNext(id), ids.doraJob).then((d) => d === daysFromToday(7)));
+
+    await page.locator('#toast').getByRole('button', { name: 'Undo' }).click();
+    await toastSays('Change undone');
+    await synced();
+    await office.sync();
+    assert.equal(office.get('job', ids.doraJob).data.next_due, daysFromToday(0));
+    ledger = await office.oldLedger(ids.dora);
+    assert.deepEqual(ledger.entries.map((e) => e.date), [daysFromToday(-28), daysFromToday(-56)]);
+    await until('the page to hold the restored next due', () => page.evaluate((id) => BL.effectiveNext(id), ids.doraJob).then((d) => d === daysFromToday(0)));
+    assert.deepEqual(pushedJobs, [], 'the page itself changed no job');
   });
 
   test('in a job\'s History window, Escape closes only the edit box', async () => {

@@ -5,10 +5,17 @@
 
 const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
 
-// The local calendar date of a moment, as YYYY-MM-DD.
+// The dates written with a four-digit year, the only ones the records hold.
+const FIRST_DATE = '0000-01-01';
+const LAST_DATE = '9999-12-31';
+
+const pad = (n, width) => String(n).padStart(width, '0');
+
+// The local calendar date of a moment, as YYYY-MM-DD. Read from the local
+// fields: an old time zone's offset in seconds would shift a moment moved by
+// whole minutes into the day before.
 export function localISO(moment) {
-  const shifted = new Date(moment.getTime() - moment.getTimezoneOffset() * 60000);
-  return shifted.toISOString().slice(0, 10);
+  return `${pad(moment.getFullYear(), 4)}-${pad(moment.getMonth() + 1, 2)}-${pad(moment.getDate(), 2)}`;
 }
 
 // Local midnight of a YYYY-MM-DD date; null for text that is not a real date.
@@ -25,11 +32,16 @@ export function parseISO(text) {
 
 // The date `weeks` times seven calendar days after `base`. Counted in calendar
 // days of local time, so a summer-time change in between never makes a week
-// six or eight days long. Null for an unreadable base or a fractional count.
+// six or eight days long. Kept inside the four-digit years, as the server
+// does. Null for an unreadable base or a fractional count.
 export function addWeeksISO(base, weeks) {
   const day = parseISO(base);
   if (!day || !Number.isInteger(weeks)) return null;
   day.setDate(day.getDate() + weeks * 7);
+  // beyond the range a Date can hold, or past either end of the four-digit years
+  if (Number.isNaN(day.getTime())) return weeks < 0 ? FIRST_DATE : LAST_DATE;
+  if (day.getFullYear() > 9999) return LAST_DATE;
+  if (day.getFullYear() < 0) return FIRST_DATE;
   return localISO(day);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/messages.h"
 #include "app/routes.h"
 #include "app/services.h"
 #include "hosting/static_files.h"
@@ -61,19 +62,19 @@ std::unique_ptr<httplib::Server> make_server(const config::Config& c) {
 const char* status_sentence(int status) {
   switch (status) {
     case 400:
-      return "bad request";
+      return msg::kBadRequest;
     case 404:
-      return "not found";
+      return msg::kNotFound;
     case 405:
-      return "method not allowed";
+      return msg::kMethodNotAllowed;
     case 411:
-      return "a request body needs a Content-Length";
+      return msg::kLengthRequired;
     case 413:
-      return "the request body is too large";
+      return msg::kBodyTooLarge;
     case 414:
-      return "the request address is too long";
+      return msg::kAddressTooLong;
     default:
-      return "the request could not be handled";
+      return msg::kNotHandled;
   }
 }
 
@@ -140,7 +141,7 @@ int serve(config::Config config) {
     cors.grant(req, res);
     if (router.handle(req, res)) return;
     if (client && (req.method == "GET" || req.method == "HEAD")) return client->serve(req, res);
-    http::write_refusal(res, 404, "not found");
+    http::write_refusal(res, 404, msg::kNotFound);
   };
   const auto handle = [&](const httplib::Request& req, httplib::Response& res) {
     answer(req, res);
@@ -175,7 +176,7 @@ int serve(config::Config config) {
   });
   server->set_exception_handler(
       [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        http::write_refusal(res, 500, "internal server error");
+        http::write_refusal(res, 500, msg::kInternalError);
         http::finish_answer(req, res);
       });
   server->set_logger(http::log_access);

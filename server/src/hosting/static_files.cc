@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/messages.h"
 #include "http/compression.h"
 #include "http/errors.h"
 #include "http/router.h"
@@ -129,7 +130,7 @@ void StaticFiles::serve(const httplib::Request& req, httplib::Response& res) con
   if (file && req.path != "/") found = prepared(*file);
   if (!found) found = prepared(root_ / "index.html");
   if (!found) {
-    http::write_refusal(res, 404, "not found");
+    http::write_refusal(res, 404, app::msg::kNotFound);
     return;
   }
   if (found->content_type.starts_with("text/html"))

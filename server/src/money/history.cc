@@ -5,7 +5,6 @@
 #include "http/errors.h"
 #include "money/balances.h"
 #include "money/messages.h"
-#include "sync/civil_date.h"
 #include "sync/due_rules.h"
 #include "sync/json_fields.h"
 #include "sync/tick_effects.h"
@@ -83,32 +82,53 @@ store::SyncRecord live_event(store::RecordTx& tx, const std::string& uuid) {
   return *r;
 }
 
-// A visit recorded as an event was corrected or deleted: when it was the job's latest and the
-// job's next due followed from it, the next due follows the new latest visit instead.
+// The job's latest visit: its newest carried-over charge or done event. The event `left_out` is
+// not counted, or is counted as `replacement` when one is given.
+std::optional<std::string> latest_visit(store::RecordTx& tx, const std::string& job_id,
+                                        const std::string& left_out = "",
+                                        const json* replacement = nullptr) {
+  auto latest = tx.ledger().last_visit(job_id);
+  auto consider = [&](const json& e) {
+    if (text_field(e, "kind") != "complete" || text_field(e, "job") != job_id) return;
+    const auto d = text_field(e, "entry_date");
+    if (d && (!latest || *d > *latest)) latest = d;
+  };
+  for (const auto& e : tx.find(kEvent, store::RefField::job, job_id))
+    if (e.uuid != left_out) consider(e.data);
+  if (replacement) consider(*replacement);
+  return latest;
+}
+
+// A visit, carried over or recorded as an event, is about to be corrected or deleted: when it was
+// its job's latest and the job's next due followed from it, the next due follows the new latest
+// visit instead. Any other next due is left alone.
 class VisitKnockOn {
  public:
-  VisitKnockOn(store::RecordTx& tx, const json& event) : tx_(tx) {
-    if (text_field(event, "kind") != "complete") return;
-    job_id_ = text_field(event, "job").value_or("");
-    const auto job = job_id_.empty() ? std::nullopt : tx.get("job", job_id_);
-    if (!is_live(job)) return;
+  VisitKnockOn(store::RecordTx& tx, const std::optional<std::string>& job_id) : tx_(tx) {
+    const auto job = job_id ? tx.get("job", *job_id) : std::nullopt;
+    if (!is_live(job) || !sync::job_frequency(job->data)) return;
+    job_id_ = *job_id;
     job_ = job->data;
-    weeks_ = sync::job_frequency(job_);
     effective_ = sync::prev_due(tx, job_id_, job_, "");
+    old_last_ = latest_visit(tx, job_id_);
   }
 
-  // The next due the job should now have, given the event's state after the change (null when
-  // deleted); none when it stays.
-  std::optional<std::string> target(const std::string& uuid, const json& after) {
-    if (!weeks_) return std::nullopt;
-    const auto old_last = latest_visit(uuid, nullptr, true);
-    const auto new_last = latest_visit(uuid, after.is_null() ? nullptr : &after, false);
-    if (!old_last || !new_last || *old_last == *new_last) return std::nullopt;
-    if (effective_ != plus_weeks(*old_last)) return std::nullopt;
-    return plus_weeks(*new_last);
+  const std::optional<std::string>& effective() const { return effective_; }
+
+  // Moves the job's next due when the change calls for it, given the job's visits after the
+  // change (the event `left_out` not counted, or counted as `replacement`). Gives what undo
+  // needs to put it back, or an empty object when the next due stays.
+  json follow(const std::string& by, const std::string& left_out = "",
+              const json* replacement = nullptr) {
+    if (job_id_.empty() || !old_last_) return json::object();
+    const auto new_last = latest_visit(tx_, job_id_, left_out, replacement);
+    if (!new_last || *new_last == *old_last_) return json::object();
+    if (effective_ != sync::next_after_done(job_, *old_last_)) return json::object();
+    const auto next = sync::next_after_done(job_, *new_last);
+    return next ? move(*next, by) : json::object();
   }
 
-  // Writes the job's next due; gives what undo needs to put it back.
+ private:
   json move(const std::string& next_due, const std::string& by) {
     json job = job_;
     const json before = job.value("next_due", json());
@@ -117,39 +137,30 @@ class VisitKnockOn {
     return {{"job", job_id_}, {"next_due_before", before}, {"next_due_after", next_due}};
   }
 
-  const std::optional<std::string>& effective() const { return effective_; }
-
- private:
-  std::optional<std::string> plus_weeks(const std::string& date) const {
-    const auto d = sync::parse_date(date);
-    if (!d) return std::nullopt;
-    return sync::format_date(sync::add_weeks(*d, *weeks_));
-  }
-
-  // The job's latest visit: the ledger's and the done events', with the event `uuid` taken as
-  // stored (`as_stored`) or as `replacement` (none: left out).
-  std::optional<std::string> latest_visit(const std::string& uuid, const json* replacement,
-                                          bool as_stored) {
-    auto latest = tx_.ledger().last_visit(job_id_);
-    auto consider = [&](const json& e) {
-      if (text_field(e, "kind") != "complete" || text_field(e, "job") != job_id_) return;
-      const auto d = text_field(e, "entry_date");
-      if (d && (!latest || *d > *latest)) latest = d;
-    };
-    for (const auto& e : tx_.find(kEvent, store::RefField::job, job_id_))
-      if (e.uuid != uuid || as_stored) consider(e.data);
-    if (!as_stored && replacement) consider(*replacement);
-    return latest;
-  }
-
   store::RecordTx& tx_;
   std::string job_id_;
   json job_;
-  std::optional<std::int64_t> weeks_;
   std::optional<std::string> effective_;
+  std::optional<std::string> old_last_;
 };
 
-json update_ledger(store::RecordTx& tx, const std::string& uuid, const HistoryChange& change) {
+// The answer to a correction: its audit, and the job's next due date when the correction moved it.
+json answer(const std::string& audit, const json& effects) {
+  json out = {{"audit", audit}};
+  if (effects.contains("next_due_after")) out["next_due"] = effects["next_due_after"];
+  return out;
+}
+
+std::optional<std::string> visit_job(const store::LedgerEntry& e) {
+  return e.kind == "charge" ? e.job : std::nullopt;
+}
+
+std::optional<std::string> visit_job(const json& event) {
+  return text_field(event, "kind") == "complete" ? text_field(event, "job") : std::nullopt;
+}
+
+json update_ledger(store::RecordTx& tx, const std::string& uuid, const HistoryChange& change,
+                   const std::string& by) {
   const auto before = live_ledger_entry(tx, uuid);
   require_editable(before.kind);
   check_change(tx, before.kind, change);
@@ -158,9 +169,12 @@ json update_ledger(store::RecordTx& tx, const std::string& uuid, const HistoryCh
   if (change.amount_pence) after.amount_pence = -*change.amount_pence;
   if (change.method_given) after.method = change.payment_method;
   if (ledger_state(after) == ledger_state(before)) return json::object();
+  VisitKnockOn knock_on(tx, visit_job(before));
   tx.ledger().put(after);
-  return {{"audit", keep_audit(tx, kLedger, uuid, "update", ledger_state(before),
-                               ledger_state(after), json::object())}};
+  const json effects = knock_on.follow(by);
+  return answer(
+      keep_audit(tx, kLedger, uuid, "update", ledger_state(before), ledger_state(after), effects),
+      effects);
 }
 
 json update_event(store::RecordTx& tx, const std::string& uuid, const HistoryChange& change,
@@ -180,26 +194,24 @@ json update_event(store::RecordTx& tx, const std::string& uuid, const HistoryCha
   }
   if (after == stored.data) return json::object();
 
-  VisitKnockOn knock_on(tx, stored.data);
-  json effects = json::object();
-  if (const auto next = knock_on.target(uuid, after)) {
-    // An open tick decides its job's next due itself until it is signed off.
-    if (!sync::has_field(after, "signoff") && text_field(after, "new_next") == knock_on.effective())
-      after["new_next"] = *next;
-    effects = knock_on.move(*next, by);
-  }
+  VisitKnockOn knock_on(tx, visit_job(stored.data));
+  const json effects = knock_on.follow(by, uuid, &after);
+  // An open tick decides its job's next due itself until it is signed off.
+  if (effects.contains("next_due_after") && !sync::has_field(after, "signoff") &&
+      text_field(after, "new_next") == knock_on.effective())
+    after["new_next"] = effects["next_due_after"];
   const auto written = tx.put(kEvent, uuid, after, by);
-  return {{"audit", keep_audit(tx, kEvent, uuid, "update", stored.data, written.data, effects)}};
+  return answer(keep_audit(tx, kEvent, uuid, "update", stored.data, written.data, effects),
+                effects);
 }
 
 json delete_event(store::RecordTx& tx, const std::string& uuid, const std::string& by) {
   const auto stored = live_event(tx, uuid);
   require_editable(text_field(stored.data, "kind").value_or(""));
-  VisitKnockOn knock_on(tx, stored.data);
-  json effects = json::object();
-  if (const auto next = knock_on.target(uuid, json())) effects = knock_on.move(*next, by);
+  VisitKnockOn knock_on(tx, visit_job(stored.data));
+  const json effects = knock_on.follow(by, uuid);
   tx.erase(kEvent, uuid, by);
-  return {{"audit", keep_audit(tx, kEvent, uuid, "delete", stored.data, json(), effects)}};
+  return answer(keep_audit(tx, kEvent, uuid, "delete", stored.data, json(), effects), effects);
 }
 
 // Puts a job's next due back when it is still what the correction set.
@@ -218,7 +230,7 @@ void undo_effects(store::RecordTx& tx, const json& effects, const std::string& b
   tx.put("job", *job_id, data, by);
 }
 
-void undo_ledger(store::RecordTx& tx, const store::HistoryAudit& a) {
+void undo_ledger(store::RecordTx& tx, const store::HistoryAudit& a, const std::string& by) {
   const auto current = tx.ledger().get(a.uuid);
   if (a.action == "delete") {
     if (current) refuse(409, msg::kExistsAgain);
@@ -227,6 +239,7 @@ void undo_ledger(store::RecordTx& tx, const store::HistoryAudit& a) {
     if (ledger_state(*current) != a.after) refuse(409, msg::kCannotUndo);
   }
   tx.ledger().put(ledger_from_state(a.before));
+  undo_effects(tx, a.effects, by);
 }
 
 void undo_event(store::RecordTx& tx, const store::HistoryAudit& a, const std::string& by) {
@@ -245,7 +258,8 @@ void undo_event(store::RecordTx& tx, const store::HistoryAudit& a, const std::st
 
 json history_update(store::RecordTx& tx, const std::string& entity, const std::string& uuid,
                     const HistoryChange& change, const std::string& by) {
-  return entity == kLedger ? update_ledger(tx, uuid, change) : update_event(tx, uuid, change, by);
+  return entity == kLedger ? update_ledger(tx, uuid, change, by)
+                           : update_event(tx, uuid, change, by);
 }
 
 json history_delete(store::RecordTx& tx, const std::string& entity, const std::string& uuid,
@@ -253,9 +267,11 @@ json history_delete(store::RecordTx& tx, const std::string& entity, const std::s
   if (entity == kEvent) return delete_event(tx, uuid, by);
   const auto before = live_ledger_entry(tx, uuid);
   require_editable(before.kind);
+  VisitKnockOn knock_on(tx, visit_job(before));
   tx.ledger().remove(uuid);
-  return {{"audit",
-           keep_audit(tx, kLedger, uuid, "delete", ledger_state(before), json(), json::object())}};
+  const json effects = knock_on.follow(by);
+  return answer(keep_audit(tx, kLedger, uuid, "delete", ledger_state(before), json(), effects),
+                effects);
 }
 
 void history_undo(store::RecordTx& tx, const std::string& audit_id, const std::string& by) {
@@ -263,7 +279,7 @@ void history_undo(store::RecordTx& tx, const std::string& audit_id, const std::s
   if (!a) refuse(404, msg::kNothingToUndo);
   if (a->undone) refuse(409, msg::kAlreadyUndone);
   if (a->entity == kLedger)
-    undo_ledger(tx, *a);
+    undo_ledger(tx, *a, by);
   else
     undo_event(tx, *a, by);
   tx.ledger().mark_undone(audit_id);

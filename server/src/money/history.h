@@ -4,9 +4,10 @@
 // entry is still as the correction left it.
 //
 // An event is changed through the synced records (new version and change seq), so every device
-// receives the correction by pull. When a visit recorded as an event is corrected or deleted
-// and it was the job's latest, a next due date that followed from it follows the new latest
-// visit; undo puts it back. Refusals are thrown as http::HttpError with the devices' sentences.
+// receives the correction by pull. When a visit, carried over or recorded as an event, is
+// corrected or deleted and it was the job's latest, a next due date that followed from it
+// follows the new latest visit in the same transaction; undo puts it back. Refusals are thrown
+// as http::HttpError with the devices' sentences.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ struct HistoryChange {
   std::optional<std::string> payment_method;  // ... as this id, or null for not recorded
 };
 
-// The answer: {"audit": id}, or {} when nothing changed.
+// The answer: {"audit": id}, with "next_due" when the job's next due date moved, or {} when
+// nothing changed.
 nlohmann::json history_update(store::RecordTx& tx, const std::string& entity,
                               const std::string& uuid, const HistoryChange& change,
                               const std::string& by);

@@ -36,11 +36,11 @@ json record_of(const store::LedgerEntry& e) {
 
 std::optional<Refusal> check_owner(store::RecordTx& tx, const json& row) {
   const auto customer = tx.get("customer", row.at("customer").get<std::string>());
-  if (!customer || customer->deleted) return Refusal::not_found("no such customer in this company");
+  if (!customer || customer->deleted) return Refusal::not_found(sync::msg::kNoSuchCustomer);
   const auto job_id = text_field(row, "job");
   if (!job_id) return std::nullopt;
   const auto job = tx.get("job", *job_id);
-  if (!job || job->deleted) return Refusal::not_found("no such job in this company");
+  if (!job || job->deleted) return Refusal::not_found(sync::msg::kNoSuchJob);
   if (text_field(job->data, "customer") != text_field(row, "customer"))
     return Refusal::invalid(sync::msg::kCustomerMismatch);
   return std::nullopt;

@@ -28,8 +28,8 @@ std::int64_t page_limit(const httplib::Request& req) {
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxLedgerPage)
-    throw http::HttpError(422, std::vector<http::FieldError>{
-                                   {{"query", "limit"}, "must be a whole number from 1 to 2000"}});
+    throw http::HttpError(422,
+                          std::vector<http::FieldError>{{{"query", "limit"}, msg::kLedgerLimit}});
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include "http/errors.h"
 #include "http/json_body.h"
 #include "http/messages.h"
+#include "people/messages.h"
 #include "util/clock.h"
 #include "util/ids.h"
 #include "util/text.h"
@@ -59,8 +60,8 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto email = body.optional_text("email").value_or("");
     const auto password = body.optional_text("password").value_or("");
     const auto role = body.optional_text("role").value_or("");
-    if (name.empty()) body.reject("name", "field required");
-    if (util::char_count(name) > 200) body.reject("name", "at most 200 characters");
+    if (name.empty()) body.reject("name", msg::kFieldRequired);
+    if (util::char_count(name) > 200) body.reject("name", msg::kNameTooLong);
     body.finish();
     const auto address = auth::checked_email(email);
     if (util::char_count(password) < auth::kMinPasswordLength)
@@ -83,10 +84,8 @@ void register_routes(http::Router& router, app::Services& services) {
     http::JsonBody body(req.raw);
     const auto active = body.optional_flag("active");
     const auto role = body.optional_text("role");
-    if (!body.has("active") && !body.has("role"))
-      body.reject("active", "give either active or role");
-    if (body.has("active") && body.has("role"))
-      body.reject("role", "give either active or role, not both");
+    if (!body.has("active") && !body.has("role")) body.reject("active", msg::kActiveOrRole);
+    if (body.has("active") && body.has("role")) body.reject("role", msg::kNotBoth);
     body.finish();
 
     const auto& id = req.param("id");

@@ -6,5 +6,7 @@ namespace rezevo::print::msg {
 
 inline constexpr const char* kNothingOrTooMuch = "nothing to print, or too much for one print";
 inline constexpr const char* kCouldntMakePdf = "couldn't make the PDF";
+inline constexpr const char* kNotInForm =
+    "the print model is not in the expected form: {where} {what}";
 
 }  // namespace rezevo::print::msg

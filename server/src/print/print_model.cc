@@ -5,6 +5,7 @@
 #include "http/errors.h"
 #include "http/json_body.h"
 #include "print/messages.h"
+#include "util/text.h"
 
 namespace rezevo::print {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void out_of_form(const std::string& where, const std::string& what) {
-  throw http::HttpError(422, "the print model is not in the expected form: " + where + " " + what);
+  throw http::HttpError(422, util::fill_holes(msg::kNotInForm, {{"where", where}, {"what", what}}));
 }
 
 [[noreturn]] void too_much() {

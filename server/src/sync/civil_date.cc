@@ -78,6 +78,9 @@ std::string format_date(CivilDate date) {
 }
 
 CivilDate add_weeks(CivilDate date, std::int64_t weeks) {
+  // More weeks than the whole range holds land on an end all the same, and cannot overflow.
+  constexpr std::int64_t kRangeWeeks = (kLastDate.days - kFirstDate.days) / 7 + 1;
+  weeks = std::clamp(weeks, -kRangeWeeks, kRangeWeeks);
   return std::clamp(CivilDate{date.days + weeks * 7}, kFirstDate, kLastDate);
 }
 

@@ -7,6 +7,12 @@
 
 namespace rezevo::sync {
 
+std::optional<std::string> add_weeks_to(std::string_view base, std::int64_t weeks) {
+  const auto day = parse_date(base);
+  if (!day) return std::nullopt;
+  return format_date(add_weeks(*day, weeks));
+}
+
 std::optional<std::int64_t> job_frequency(const nlohmann::json& job) {
   if (bool_field(job, "is_oneoff")) return std::nullopt;
   const auto weeks = int_field(job, "frequency_weeks");
@@ -16,9 +22,7 @@ std::optional<std::int64_t> job_frequency(const nlohmann::json& job) {
 
 std::optional<std::string> next_after_done(const nlohmann::json& job, std::string_view date) {
   const auto weeks = job_frequency(job);
-  const auto base = parse_date(date);
-  if (!weeks || !base) return std::nullopt;
-  return format_date(add_weeks(*base, *weeks));
+  return weeks ? add_weeks_to(date, *weeks) : std::nullopt;
 }
 
 std::optional<std::string> next_after_skip(const nlohmann::json& job, std::string_view date) {

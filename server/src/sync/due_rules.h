@@ -14,6 +14,10 @@
 
 namespace rezevo::sync {
 
+// The date `weeks` times seven calendar days after `base` (YYYY-MM-DD), kept inside the
+// four-digit years; none for an unreadable base.
+std::optional<std::string> add_weeks_to(std::string_view base, std::int64_t weeks);
+
 // The job's frequency in weeks: `frequency_weeks` when set and not zero and the job is not a
 // one-off; none otherwise.
 std::optional<std::int64_t> job_frequency(const nlohmann::json& job);

@@ -6,6 +6,7 @@
 
 #include "sync/civil_date.h"
 #include "sync/json_fields.h"
+#include "sync/messages.h"
 #include "util/text.h"
 
 namespace rezevo::sync {
@@ -148,47 +149,52 @@ std::string describe_choices(std::span<const std::string_view> choices) {
 }
 
 std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& v) {
-  const std::string name(f.name);
+  const auto fault =
+      [&](const char* sentence,
+          std::initializer_list<std::pair<std::string_view, std::string_view>> more = {}) {
+        // The field's name is the server's own, so filling it first cannot make a new hole.
+        return std::optional<std::string>(
+            util::fill_holes(util::fill_holes(sentence, {{"field", f.name}}), more));
+      };
   switch (f.kind) {
     case K::kText:
       if (!v.is_string() || util::char_count(v.get_ref<const std::string&>()) > f.max_length)
-        return name + " must be text of at most " + std::to_string(f.max_length) + " characters";
+        return fault(msg::kFieldText, {{"n", std::to_string(f.max_length)}});
       return std::nullopt;
     case K::kRef:
       if (!v.is_string() || !is_record_id(v.get_ref<const std::string&>()))
-        return name + " must be the id of a " + std::string(f.target);
+        return fault(msg::kFieldRef, {{"entity", f.target}});
       return std::nullopt;
     case K::kUser:
-      if (!is_user_id(v)) return name + " must be the id of a person";
+      if (!is_user_id(v)) return fault(msg::kFieldPerson);
       return std::nullopt;
     case K::kInteger: {
       const auto n = whole_number(v);
       if (!n || *n < f.min || *n > f.max)
-        return name + " must be a whole number from " + std::to_string(f.min) + " to " +
-               std::to_string(f.max);
+        return fault(msg::kFieldWhole,
+                     {{"min", std::to_string(f.min)}, {"max", std::to_string(f.max)}});
       return std::nullopt;
     }
     case K::kNumber:
-      if (!v.is_number() || !std::isfinite(v.get<double>())) return name + " must be a number";
+      if (!v.is_number() || !std::isfinite(v.get<double>())) return fault(msg::kFieldNumber);
       return std::nullopt;
     case K::kBoolean:
-      if (!v.is_boolean()) return name + " must be true or false";
+      if (!v.is_boolean()) return fault(msg::kFieldBoolean);
       return std::nullopt;
     case K::kDate:
       if (!v.is_string() || !parse_date(v.get_ref<const std::string&>()))
-        return name + " must be a date written YYYY-MM-DD";
+        return fault(msg::kFieldDate);
       return std::nullopt;
     case K::kDateTime:
       if (!v.is_string() || !is_date_time(v.get_ref<const std::string&>()))
-        return name + " must be a date and time written YYYY-MM-DDTHH:MM:SS";
+        return fault(msg::kFieldDateTime);
       return std::nullopt;
     case K::kWeekdays: {
-      const std::string fault = name + " must be a list of weekdays from 1 to 7, in order";
-      if (!v.is_array()) return fault;
+      if (!v.is_array()) return fault(msg::kFieldWeekdays);
       std::int64_t last = 0;
       for (const auto& d : v) {
         const auto day = whole_number(d);
-        if (!day || *day <= last || *day > 7) return fault;
+        if (!day || *day <= last || *day > 7) return fault(msg::kFieldWeekdays);
         last = *day;
       }
       return std::nullopt;
@@ -196,11 +202,11 @@ std::optional<std::string> check_value(const FieldDef& f, const nlohmann::json& 
     case K::kChoice:
       for (const auto c : f.choices)
         if (v.is_string() && v.get_ref<const std::string&>() == c) return std::nullopt;
-      return name + " must be one of " + describe_choices(f.choices);
+      return fault(msg::kFieldChoice, {{"choices", describe_choices(f.choices)}});
     case K::kServer:
-      return name + " is set by the server";
+      return fault(msg::kSetByServer);
   }
-  return name + " is not valid";
+  return fault(msg::kFieldInvalid);
 }
 
 // A value kept in an open entity: anything but a deep structure.
@@ -248,18 +254,18 @@ bool is_user_id(const nlohmann::json& value) {
 }
 
 std::optional<std::string> check_patch(const EntityDef& entity, const nlohmann::json& patch) {
-  if (!patch.is_object()) return "the patch must be an object of fields";
-  if (patch.size() > 100) return "too many fields in one change";
+  if (!patch.is_object()) return msg::kPatchNotObject;
+  if (patch.size() > 100) return msg::kTooManyFields;
   for (const auto& [name, value] : patch.items()) {
     if (entity.open) {
       if (name.empty() || name.size() > 64 || !is_plain_value(value))
-        return name + " is not a value this server keeps";
+        return util::fill_holes(msg::kNotKept, {{"field", name}});
       continue;
     }
     const FieldDef* f = entity.field(name);
-    if (!f) return name + " is not a field of " + std::string(entity.name);
+    if (!f) return util::fill_holes(msg::kNotAField, {{"field", name}, {"entity", entity.name}});
     if (value.is_null()) {
-      if (f->kind == K::kServer) return name + " is set by the server";
+      if (f->kind == K::kServer) return util::fill_holes(msg::kSetByServer, {{"field", name}});
       continue;
     }
     if (auto fault = check_value(*f, value)) return fault;

@@ -1,5 +1,6 @@
-// The sentences the sync and worksheet requests answer with. Devices translate those of the
-// server-message list, so they must stay word for word.
+// The sentences the sync and worksheet requests answer with. Devices translate them by the
+// server-message list, so they must stay word for word; a sentence with {name} holes is sent
+// with its holes filled (util::fill_holes).
 #pragma once
 
 namespace rezevo::sync::msg {
@@ -24,6 +25,47 @@ inline constexpr const char* kPaymentMethodInUse =
     "This payment method is used by recorded payments, so it can't be removed.";
 inline constexpr const char* kSchemaTooOld =
     "this app version is too old; please update (needs data schema >= 3)";
+inline constexpr const char* kNoSuchJob = "no such job in this company";
+inline constexpr const char* kNoSuchCustomer = "no such customer in this company";
+inline constexpr const char* kNoSuchRecord = "no such {entity} in this company";
+inline constexpr const char* kKeptByServer = "{entity} records are kept by the server";
+inline constexpr const char* kChangeUnreadable = "this change could not be read";
+inline constexpr const char* kRecordNeedsField = "{entity} records need their {field}";
+inline constexpr const char* kEventNeedsOwner = "{kind} events need a customer or a job";
+inline constexpr const char* kWorkerPermId = "a worker_perm's id must be its user's id";
+
+// The form of a push and of its changes.
+inline constexpr const char* kOpIdRule = "op_id must be text of 1 to 100 characters";
+inline constexpr const char* kChangeNotObject = "a change must be an object";
+inline constexpr const char* kUnknownEntity = "unknown entity: {entity}";
+inline constexpr const char* kEntityNeeded = "entity must be the name of a record type";
+inline constexpr const char* kUuidRule = "uuid must be a record id";
+inline constexpr const char* kOpRule = "op must be \"upsert\" or \"delete\"";
+inline constexpr const char* kChangesRequired = "a list of changes is required";
+inline constexpr const char* kTooManyChanges = "at most 100 changes can be sent in one push";
+inline constexpr const char* kUserIdsRequired = "a list of user ids is required";
+inline constexpr const char* kDateRule = "must be a date written YYYY-MM-DD";
+inline constexpr const char* kWholeNumber = "must be a whole number";
+
+// A change's fields.
+inline constexpr const char* kPatchNotObject = "the patch must be an object of fields";
+inline constexpr const char* kTooManyFields = "too many fields in one change";
+inline constexpr const char* kNotKept = "{field} is not a value this server keeps";
+inline constexpr const char* kNotAField = "{field} is not a field of {entity}";
+inline constexpr const char* kSetByServer = "{field} is set by the server";
+inline constexpr const char* kFieldText = "{field} must be text of at most {n} characters";
+inline constexpr const char* kFieldRef = "{field} must be the id of a {entity}";
+inline constexpr const char* kFieldPerson = "{field} must be the id of a person";
+inline constexpr const char* kFieldWhole = "{field} must be a whole number from {min} to {max}";
+inline constexpr const char* kFieldNumber = "{field} must be a number";
+inline constexpr const char* kFieldBoolean = "{field} must be true or false";
+inline constexpr const char* kFieldDate = "{field} must be a date written YYYY-MM-DD";
+inline constexpr const char* kFieldDateTime =
+    "{field} must be a date and time written YYYY-MM-DDTHH:MM:SS";
+inline constexpr const char* kFieldWeekdays =
+    "{field} must be a list of weekdays from 1 to 7, in order";
+inline constexpr const char* kFieldChoice = "{field} must be one of {choices}";
+inline constexpr const char* kFieldInvalid = "{field} is not valid";
 
 // What staff may do.
 inline constexpr const char* kStaffOnlyTicks =

@@ -19,7 +19,7 @@ std::int64_t query_int(const httplib::Params& params, const std::string& name,
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    errors.push_back({{"query", name}, "must be a whole number"});
+    errors.push_back({{"query", name}, msg::kWholeNumber});
     return fallback;
   }
   return value;

@@ -15,6 +15,7 @@
 #include "sync/staff_rules.h"
 #include "sync/tick_effects.h"
 #include "sync/ticks.h"
+#include "util/text.h"
 
 namespace rezevo::sync {
 namespace {
@@ -28,6 +29,10 @@ struct Outcome {
 
 Outcome refused(Refusal r) {
   return {std::move(r), 0};
+}
+
+std::string kept_by_server(std::string_view entity) {
+  return util::fill_holes(msg::kKeptByServer, {{"entity", entity}});
 }
 
 bool is_live(const std::optional<store::SyncRecord>& r) {
@@ -60,7 +65,7 @@ class PushContext {
     if (shape.is_delete) return remove(entity_name, uuid, stored, before);
 
     if (actor_.is_admin() && !entity->device_written)
-      return refused(Refusal::forbidden(entity_name + " records are kept by the server"));
+      return refused(Refusal::forbidden(kept_by_server(entity_name)));
     if (auto fault = check_patch(*entity, patch)) return refused(Refusal::invalid(*fault));
     json after = apply_patch(before ? *before : json::object(), patch);
     if (auto r = check_record(entity_name, uuid, after, before)) return refused(*r);
@@ -82,8 +87,7 @@ class PushContext {
     if (!before) return {std::nullopt, stored ? stored->version : 0};
     if (auto r = check_staff(entity, uuid, true, before, nullptr)) return refused(*r);
     const EntityDef* def = find_entity(entity);
-    if (!def->device_written)
-      return refused(Refusal::forbidden(entity + " records are kept by the server"));
+    if (!def->device_written) return refused(Refusal::forbidden(kept_by_server(entity)));
     // A device's lock on a list entry in use is only advice: another device may not know.
     if (entity == "service" && tx_.any_with("job", "service", uuid))
       return refused(Refusal::conflict(msg::kServiceInUse));
@@ -114,7 +118,7 @@ class PushContext {
       if (is_live(tx_.get(std::string(f->target), value.get<std::string>()))) continue;
       if (f->target == "worksheet") return Refusal::not_found(msg::kNoWorksheetInCompany);
       if (f->target == "payment_method") return Refusal::not_found(msg::kUnknownPaymentMethod);
-      return Refusal::not_found("no such " + std::string(f->target) + " in this company");
+      return Refusal::not_found(util::fill_holes(msg::kNoSuchRecord, {{"entity", f->target}}));
     }
     return std::nullopt;
   }
@@ -138,7 +142,7 @@ class PushContext {
                        patch.contains("job") || patch.contains("entry_date") ||
                        patch.contains("worksheet");
     if (!fresh) return std::nullopt;
-    if (!is_live(job)) return Refusal::not_found("no such job in this company");
+    if (!is_live(job)) return Refusal::not_found(msg::kNoSuchJob);
     if (!on_worksheet(after, "")) return Refusal::invalid(msg::kJobNotOnWorksheet);
     complete_tick(after, patch, job->data, prev_due(tx_, *job_id, job->data, uuid),
                   TickAuthor{actor_.user_id, actor_.is_admin()});
@@ -173,7 +177,7 @@ Outcome apply_alone(PushContext& context, const json& op) {
   try {
     return context.apply(op);
   } catch (const json::exception&) {
-    return refused(Refusal::invalid("this change could not be read"));
+    return refused(Refusal::invalid(msg::kChangeUnreadable));
   }
 }
 
@@ -212,7 +216,7 @@ json apply_push(store::RecordTx& tx, const Actor& actor, const json& ops) {
     const auto id = op_id_of(op);
     if (!id) {
       // Anything but short text is not echoed back: the answer names no op.
-      results.push_back(result_of(json(), refused(Refusal::invalid(kOpIdRule))));
+      results.push_back(result_of(json(), refused(Refusal::invalid(msg::kOpIdRule))));
       continue;
     }
     const json op_id = *id;

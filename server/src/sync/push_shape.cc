@@ -2,6 +2,8 @@
 
 #include "sync/entities.h"
 #include "sync/json_fields.h"
+#include "sync/messages.h"
+#include "util/text.h"
 
 namespace rezevo::sync {
 
@@ -18,7 +20,7 @@ ChangeShape read_change(const nlohmann::json& op) {
   ChangeShape shape;
   shape.patch = &kNoFields;
   if (!op.is_object()) {
-    shape.fault = "a change must be an object";
+    shape.fault = msg::kChangeNotObject;
     return shape;
   }
   const auto entity = text_field(op, "entity");
@@ -26,11 +28,11 @@ ChangeShape read_change(const nlohmann::json& op) {
   const auto kind = text_field(op, "op");
   if (!entity || !find_entity(*entity)) {
     shape.fault =
-        entity ? "unknown entity: " + *entity : "entity must be the name of a record type";
+        entity ? util::fill_holes(msg::kUnknownEntity, {{"entity", *entity}}) : msg::kEntityNeeded;
   } else if (!uuid || !is_record_id(*uuid)) {
-    shape.fault = "uuid must be a record id";
+    shape.fault = msg::kUuidRule;
   } else if (kind != "upsert" && kind != "delete") {
-    shape.fault = "op must be \"upsert\" or \"delete\"";
+    shape.fault = msg::kOpRule;
   } else {
     shape.entity = *entity;
     shape.uuid = *uuid;

@@ -9,8 +9,6 @@
 
 namespace rezevo::sync {
 
-inline constexpr const char* kOpIdRule = "op_id must be text of 1 to 100 characters";
-
 // The change's op_id, when it is text of 1 to 100 characters, none of them NUL.
 std::optional<std::string> op_id_of(const nlohmann::json& op);
 

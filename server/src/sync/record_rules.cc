@@ -6,21 +6,17 @@
 #include "sync/json_fields.h"
 #include "sync/messages.h"
 #include "sync/ticks.h"
+#include "util/text.h"
 
 namespace rezevo::sync {
 namespace {
-
-std::string a_or_an(std::string_view noun) {
-  const bool vowel =
-      !noun.empty() && std::string_view("aeiou").find(noun[0]) != std::string_view::npos;
-  return (vowel ? "an " : "a ") + std::string(noun);
-}
 
 std::optional<Refusal> require(std::string_view entity, const nlohmann::json& data,
                                std::initializer_list<std::string_view> fields) {
   for (const auto f : fields)
     if (!has_field(data, f))
-      return Refusal::invalid(a_or_an(entity) + " needs its " + std::string(f));
+      return Refusal::invalid(
+          util::fill_holes(msg::kRecordNeedsField, {{"entity", entity}, {"field", f}}));
   return std::nullopt;
 }
 
@@ -32,7 +28,7 @@ std::optional<Refusal> check_event(const nlohmann::json& e) {
     return require("event", e, {"job"});
   }
   if (!has_field(e, "customer") && !has_field(e, "job"))
-    return Refusal::invalid(a_or_an(kind) + " needs a customer");
+    return Refusal::invalid(util::fill_holes(msg::kEventNeedsOwner, {{"kind", kind}}));
   const auto amount = int_field(e, "amount_pence");
   if (kind == "payment" && (!amount || *amount >= 0))
     return Refusal::invalid(msg::kPaymentBelowZero);
@@ -69,7 +65,7 @@ std::optional<Refusal> check_record(std::string_view entity, std::string_view id
     if (auto r = require(entity, after, {"user"})) return r;
     const auto& user = after.at("user");
     const std::string user_text = user.is_string() ? user.get<std::string>() : user.dump();
-    if (user_text != id) return Refusal::invalid("a worker_perm's id must be its user's id");
+    if (user_text != id) return Refusal::invalid(msg::kWorkerPermId);
     return std::nullopt;
   }
   if (entity == "handin") return require(entity, after, {"worksheet", "entry_date"});

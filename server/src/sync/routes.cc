@@ -55,9 +55,9 @@ void register_routes(http::Router& router, app::Services& services) {
         require_schema(body.value("schema_version"));
         const json* ops = body.value("ops");
         if (!ops || !ops->is_array())
-          body.reject("ops", "a list of changes is required");
+          body.reject("ops", msg::kChangesRequired);
         else if (ops->size() > kMaxOpsPerPush)
-          body.reject("ops", "at most 100 changes can be sent in one push");
+          body.reject("ops", msg::kTooManyChanges);
         body.finish();
         const auto tx = records.write(who.company_id);
         json results = apply_push(*tx, actor_of(who), *ops);
@@ -89,8 +89,7 @@ void register_routes(http::Router& router, app::Services& services) {
                auth::require_admin(who);
                http::JsonBody body(req.raw);
                const json* ids = body.value("user_ids");
-               if (!ids || !ids->is_array())
-                 body.reject("user_ids", "a list of user ids is required");
+               if (!ids || !ids->is_array()) body.reject("user_ids", msg::kUserIdsRequired);
                body.finish();
                const auto tx = records.write(who.company_id);
                set_holders(*tx, req.param("id"), *ids, who.user_id);
@@ -109,8 +108,8 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto who = auth::require_session(accounts, req);
     std::string date = req.raw.has_param("date") ? req.raw.get_param_value("date") : today_local();
     if (!parse_date(date))
-      throw http::HttpError(422, std::vector<http::FieldError>{
-                                     {{"query", "date"}, "must be a date written YYYY-MM-DD"}});
+      throw http::HttpError(422,
+                            std::vector<http::FieldError>{{{"query", "date"}, msg::kDateRule}});
     const auto tx = records.read(who.company_id);
     http::write_json(res, worksheet_owed(*tx, req.param("id"), date, actor_of(who)));
   });

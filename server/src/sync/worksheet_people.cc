@@ -9,16 +9,9 @@
 #include "sync/ticks.h"
 #include "sync/worker_scope.h"
 #include "util/ids.h"
+#include "util/text.h"
 
 namespace rezevo::sync {
-namespace {
-
-std::string role_sentence(const std::string& role) {
-  std::string s = msg::kRoleCannotWork;
-  return s.replace(s.find("{role}"), 6, role);
-}
-
-}  // namespace
 
 void require_worksheet(store::RecordTx& tx, const std::string& worksheet_id, const Actor& actor) {
   const auto sheet = tx.get("worksheet", worksheet_id);
@@ -36,7 +29,7 @@ void set_holders(store::RecordTx& tx, const std::string& worksheet_id,
     const auto m = tx.member(id.get<std::string>());
     if (!m || !m->active) throw http::HttpError(422, msg::kNotActiveMember);
     if (m->role != "admin" && m->role != "worker")
-      throw http::HttpError(422, role_sentence(m->role));
+      throw http::HttpError(422, util::fill_holes(msg::kRoleCannotWork, {{"role", m->role}}));
     if (!wanted.insert(id.get<std::string>()).second)
       throw http::HttpError(409, msg::kAlreadyHolds);
   }

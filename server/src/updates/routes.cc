@@ -8,6 +8,7 @@
 #include <optional>
 #include <regex>
 
+#include "app/messages.h"
 #include "http/errors.h"
 
 namespace rezevo::updates {
@@ -48,7 +49,7 @@ void send_file(const fs::path& file, const std::string& type, httplib::Response&
   auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
   std::error_code ec;
   const auto size = fs::file_size(file, ec);
-  if (!*in || ec) throw http::HttpError(404, "not found");
+  if (!*in || ec) throw http::HttpError(404, app::msg::kNotFound);
   res.status = 200;
   res.set_header("Cache-Control", "no-cache");
   res.set_header("X-Content-Type-Options", "nosniff");
@@ -72,7 +73,7 @@ void register_routes(http::Router& router, app::Services& services) {
         const auto& folder = services.config.updates_dir;
         const auto file = folder && is_plain_name(name) ? file_in(*folder, name) : std::nullopt;
         if (file) return send_file(*file, content_type(name), res);
-        if (!is_feed_name(name)) throw http::HttpError(404, "not found");
+        if (!is_feed_name(name)) throw http::HttpError(404, app::msg::kNotFound);
         res.status = 204;  // no update for that platform
       });
 }

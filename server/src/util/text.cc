@@ -107,4 +107,24 @@ std::optional<std::string> mail_safe_phrase(std::string_view text) {
   return out;
 }
 
+std::string fill_holes(
+    std::string_view sentence,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  // One pass over the sentence, so a value that holds braces is never taken for a hole.
+  std::string out;
+  while (!sentence.empty()) {
+    const auto open = sentence.find('{');
+    const auto close = sentence.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) break;
+    out += sentence.substr(0, open);
+    const auto name = sentence.substr(open + 1, close - open - 1);
+    const auto it = std::find_if(values.begin(), values.end(),
+                                 [&](const auto& value) { return value.first == name; });
+    out += it == values.end() ? sentence.substr(open, close - open + 1) : it->second;
+    sentence.remove_prefix(close + 1);
+  }
+  out += sentence;
+  return out;
+}
+
 }  // namespace rezevo::util

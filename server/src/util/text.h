@@ -3,9 +3,11 @@
 // without regard to case.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rezevo::util {
 
@@ -32,6 +34,11 @@ std::size_t char_count(std::string_view text);
 
 // The first `max` characters of UTF-8 text, never splitting a character.
 std::string cut_chars(std::string_view text, std::size_t max);
+
+// A sentence of the server-message list with its holes filled: each `{name}` named in `values`
+// becomes its value; any other hole stays as it is.
+std::string fill_holes(std::string_view sentence,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 // Text from outside put into an e-mail: runs of white space and control
 // characters fold to one space, and nothing that a mail program would turn

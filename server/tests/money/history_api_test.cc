@@ -1,6 +1,7 @@
 // The money requests against the real server: balances and ledger pages of the carried-over
 // ledger, ledger rows pushed by admins only, and history corrections with their refusals and
-// undo, including a job's next due date following a corrected visit and coming back.
+// undo, including a job's next due date following a corrected visit (carried over or an
+// event) in the same request and coming back.
 #include <gtest/gtest.h>
 
 #include "money/money_fixture.h"
@@ -296,6 +297,63 @@ TEST(History, UndoRefusesWhatWouldLoseALaterChange) {
   EXPECT_EQ(co.api().get("/balances", co.admin()).json["last_clean_job"][kJob], "2025-01-06");
 }
 
+TEST(History, CorrectedCarriedOverVisitMovesTheNextDueDateInTheSameRequest) {
+  struct Case {
+    const char* what;
+    const char* action;  // "update" or "delete"
+    const char* uuid;
+    json change;
+    const char* hand_set_next_due;  // the job's next due set by hand first, or none
+    json moved_to;                  // the answer's next due; null when it stays
+  };
+  const Case cases[] = {
+      {"the latest visit moved later",
+       "update",
+       "led-visit",
+       {{"date", "2025-02-05"}},
+       nullptr,
+       "2025-03-05"},
+      {"the latest visit moved before the one before",
+       "update",
+       "led-visit",
+       {{"date", "2025-01-01"}},
+       nullptr,
+       "2025-02-03"},
+      {"the latest visit deleted: follows the one before", "delete", "led-visit", json::object(),
+       nullptr, "2025-02-03"},
+      {"an older visit moved", "update", "led-old", {{"date", "2025-01-07"}}, nullptr, nullptr},
+      {"a payment moved", "update", "led-pay", {{"date", "2025-02-10"}}, nullptr, nullptr},
+      {"a next due set by hand",
+       "update",
+       "led-visit",
+       {{"date", "2025-02-05"}},
+       "2025-05-01",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoneyCompany co;
+    add_basics(co);  // four-weekly, next due 2025-03-03: four weeks after the latest visit
+    co.add_ledger({ledger_row("led-old", kCust, kJob, "2025-01-06", "charge", 1500),
+                   ledger_row("led-visit", kCust, kJob, "2025-02-03", "charge", 1500),
+                   ledger_row("led-pay", kCust, kJob, "2025-02-04", "payment", -1500)});
+    if (c.hand_set_next_due) co.put("job", kJob, {{"next_due", c.hand_set_next_due}});
+    const auto next_due = [&] { return co.record("job", kJob)["data"].value("next_due", json()); };
+    const json before = next_due();
+
+    json body = {{"entity", "ledger_entry"}, {"uuid", c.uuid}};
+    body.update(c.change);
+    const auto changed = co.history(c.action, body);
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    EXPECT_EQ(changed.json.value("next_due", json()), c.moved_to);
+    EXPECT_EQ(next_due(), c.moved_to.is_null() ? before : c.moved_to);
+
+    ASSERT_EQ(co.history("undo", {{"audit", changed.json["audit"]}}).status, 200);
+    EXPECT_EQ(next_due(), before);
+    EXPECT_EQ(co.api().get("/balances", co.admin()).json["last_clean_job"][kJob], "2025-02-03");
+  }
+}
+
 TEST(History, CorrectedVisitMovesTheNextDueDateAndUndoMovesItBack) {
   MoneyCompany co;
   add_basics(co);
@@ -310,6 +368,7 @@ TEST(History, CorrectedVisitMovesTheNextDueDateAndUndoMovesItBack) {
   const auto moved =
       co.history("update", {{"entity", "event"}, {"uuid", "ev-visit"}, {"date", "2025-03-05"}});
   ASSERT_EQ(moved.status, 200) << moved.body;
+  EXPECT_EQ(moved.json["next_due"], "2025-04-02");
   EXPECT_EQ(co.record("event", "ev-visit")["data"]["new_next"], "2025-04-02");
   EXPECT_EQ(next_due(), "2025-04-02");
   ASSERT_EQ(co.history("undo", {{"audit", moved.json["audit"]}}).status, 200);
@@ -326,6 +385,7 @@ TEST(History, CorrectedVisitMovesTheNextDueDateAndUndoMovesItBack) {
   ASSERT_EQ(next_due(), "2025-03-31");
   const auto deleted = co.history("delete", {{"entity", "event"}, {"uuid", "ev-visit"}});
   ASSERT_EQ(deleted.status, 200) << deleted.body;
+  EXPECT_EQ(deleted.json["next_due"], "2025-03-03");
   EXPECT_TRUE(co.record("event", "ev-visit").is_null());
   EXPECT_EQ(next_due(), "2025-03-03");
   ASSERT_EQ(co.history("undo", {{"audit", deleted.json["audit"]}}).status, 200);
@@ -336,6 +396,7 @@ TEST(History, CorrectedVisitMovesTheNextDueDateAndUndoMovesItBack) {
   co.put("job", kJob, {{"next_due", "2025-05-01"}});
   const auto again = co.history("delete", {{"entity", "event"}, {"uuid", "ev-visit"}});
   ASSERT_EQ(again.status, 200);
+  EXPECT_FALSE(again.json.contains("next_due"));
   EXPECT_EQ(next_due(), "2025-05-01");
 }
 

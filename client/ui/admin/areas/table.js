@@ -5,6 +5,16 @@ import { freqLabel } from '../../app/display/frequency.js';
 const GRIP = `<svg viewBox="0 0 12 12" width="12" height="12" aria-hidden="true"><circle cx="3.5" cy="3.5" r="1.4"/><circle cx="8.5" cy="3.5" r="1.4"/><circle cx="3.5" cy="8.5" r="1.4"/><circle cx="8.5" cy="8.5" r="1.4"/></svg>`;
 const BALLOON = `<svg viewBox="0 0 16 16" width="13" height="13" aria-hidden="true"><path d="M2 3.5A1.5 1.5 0 0 1 3.5 2h9A1.5 1.5 0 0 1 14 3.5v6a1.5 1.5 0 0 1-1.5 1.5H7l-3.2 2.6a.4.4 0 0 1-.6-.3V11h0A1.5 1.5 0 0 1 2 9.5z" fill="currentColor"/></svg>`;
 
+const COLUMNS = /* i18n */ {
+  'c-cust': 'Customer',
+  'c-addr': 'Address',
+  'c-freq': 'Frequency',
+  'c-price': 'Price',
+  'c-last': 'Last done',
+  'c-next': 'Next due',
+  'c-owes': 'Owes',
+};
+
 // A payment for the job dated on the work date.
 export const paidToday = (jobId) =>
   BL.eventsAll(jobId).some((e) => e.data.kind === 'payment' && e.data.entry_date === workDate());
@@ -61,9 +71,7 @@ function rowHtml(rec, i, count, row, moved) {
 export function tableHtml(list, moved) {
   const head = [
     `<th class="handle"><span class="sr">${esc(T('Order'))}</span></th>`,
-    ...[['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-freq', 'Frequency'], ['c-price', 'Price'], ['c-last', 'Last done'], ['c-next', 'Next due'], ['c-owes', 'Owes']].map(
-      ([cls, label]) => `<th class="${cls}">${esc(T(label))}</th>`,
-    ),
+    ...Object.keys(COLUMNS).map((cls) => `<th class="${cls}">${esc(T(COLUMNS[cls]))}</th>`),
     `<th class="c-btns"><span class="sr">${esc(T('Actions'))}</span></th>`,
   ].join('');
   const { shown } = list;

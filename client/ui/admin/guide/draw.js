@@ -16,9 +16,11 @@ function stateOf(step) {
 function stepHtml(step) {
   const { cls, word } = stateOf(step);
   const badge = step.done ? '✓' : String(step.number);
+  // i18n: titles and hints marked in STEPS
+  const [title, hint] = [T(step.title), T(step.hint)];
   return `<li><button type="button" class="gstep ${cls}" data-act="guide" data-step="${step.key}">
 <span class="gbadge" aria-hidden="true">${esc(badge)}</span>
-<span class="gtext"><b>${esc(T(step.title))}</b><span class="ghint">${esc(T(step.hint))}</span></span>
+<span class="gtext"><b>${esc(title)}</b><span class="ghint">${esc(hint)}</span></span>
 <span class="gstate">${esc(word)}</span></button></li>`;
 }
 

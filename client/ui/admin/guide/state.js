@@ -1,9 +1,9 @@
 // The first-time guide's state, worked out from the model each time.
 
 export const STEPS = [
-  { key: 'svc', title: 'Enter your services', hint: 'What you do for your customers, e.g. Standard visit, Inspection, Repair.' },
-  { key: 'area', title: 'Add your first area', hint: 'A group of customers you visit together, e.g. Monday – North side.' },
-  { key: 'cust', title: 'Add your first customer', hint: 'Just an address is enough to start. You can fill in the rest later.' },
+  { key: 'svc', title: /* i18n */ 'Enter your services', hint: /* i18n */ 'What you do for your customers, e.g. Standard visit, Inspection, Repair.' },
+  { key: 'area', title: /* i18n */ 'Add your first area', hint: /* i18n */ 'A group of customers you visit together, e.g. Monday – North side.' },
+  { key: 'cust', title: /* i18n */ 'Add your first customer', hint: /* i18n */ 'Just an address is enough to start. You can fill in the rest later.' },
 ];
 
 export const has = (entity) => BL.list(entity).length > 0;

@@ -4,11 +4,15 @@
 import { THEMES, storedTheme } from '../theme/themes.js';
 import { startView } from './startview.js';
 
-const card = (id, heading, body) =>
-  `<section class="panel setcard" aria-labelledby="${id}"><h2 class="panel-title" id="${id}">${esc(T(heading))}</h2>${body}</section>`;
+function card(id, heading, body) {
+  // i18n: headings marked where generalHtml names them
+  const title = T(heading);
+  return `<section class="panel setcard" aria-labelledby="${id}"><h2 class="panel-title" id="${id}">${esc(title)}</h2>${body}</section>`;
+}
 
 function appearanceHtml() {
   const current = storedTheme();
+  // i18n: labels marked in THEMES
   const options = THEMES.map(([value, label]) => `<option value="${value}"${value === current ? ' selected' : ''}>${esc(T(label))}</option>`).join('');
   return `<label class="field"><span>${esc(T('Colours (this device)'))}</span><select id="theme" class="box">${options}</select></label>`;
 }
@@ -21,8 +25,8 @@ function startupHtml() {
 export function generalHtml() {
   const pickers = globalThis.languagePickers({ lang: 'setlang', cur: 'setcur' });
   return [
-    card('setlang-h', 'Language', pickers),
-    card('settheme-h', 'Appearance', appearanceHtml()),
-    card('setstart-h', 'Startup', startupHtml()),
+    card('setlang-h', /* i18n */ 'Language', pickers),
+    card('settheme-h', /* i18n */ 'Appearance', appearanceHtml()),
+    card('setstart-h', /* i18n */ 'Startup', startupHtml()),
   ].join('');
 }

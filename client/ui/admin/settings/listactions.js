@@ -5,7 +5,7 @@
 import { nameDialog } from '../shared/namedialog.js';
 import { LISTS } from './lists.js';
 
-const NEW_TITLE = { service: 'New service', payment_method: 'New payment method' };
+const NEW_TITLE = /* i18n */ { service: 'New service', payment_method: 'New payment method' };
 
 const entityOf = (el) => (Object.hasOwn(LISTS, el.dataset.entity) ? el.dataset.entity : null);
 
@@ -15,6 +15,7 @@ const nextSortOrder = () => Math.max(0, ...BL.list('payment_method').map((m) => 
 export function addEntry(el) {
   const entity = entityOf(el);
   if (!entity) return;
+  // i18n: marked in NEW_TITLE
   nameDialog(T(NEW_TITLE[entity]), T('Add'), { entity, self: null, value: '' }, (name) => {
     const patch = entity === 'payment_method' ? { name, sort_order: nextSortOrder() } : { name };
     BL.upsert(entity, BL.uuid(), patch);

@@ -3,13 +3,13 @@
 
 export const LISTS = {
   service: {
-    heading: 'Services',
-    note: 'The kinds of work you do. A service can be removed once no job uses it.',
+    heading: /* i18n */ 'Services',
+    note: /* i18n */ 'The kinds of work you do. A service can be removed once no job uses it.',
     uses: (id) => BL.list('job').filter((j) => j.data.service === id).length,
   },
   payment_method: {
-    heading: 'Payment methods',
-    note: 'How customers pay. A method can be removed once no payment uses it. Older payments carried over from before also count, and are not included in the numbers shown here.',
+    heading: /* i18n */ 'Payment methods',
+    note: /* i18n */ 'How customers pay. A method can be removed once no payment uses it. Older payments carried over from before also count, and are not included in the numbers shown here.',
     uses: (id) => BL.list('event').filter((e) => e.data.kind === 'payment' && e.data.payment_method === id).length,
   },
 };
@@ -31,10 +31,12 @@ export function listCardHtml(entity) {
   const list = LISTS[entity];
   const rows = [...BL.list(entity)].sort(byName).map((rec) => rowHtml(entity, rec)).join('');
   const id = `setlist-${entity}`;
+  // i18n: heading and note marked in LISTS
+  const [heading, note] = [T(list.heading), T(list.note)];
   return `<section class="panel setcard" aria-labelledby="${id}">
-<div class="setcard-head"><h2 class="panel-title" id="${id}">${esc(T(list.heading))}</h2>
+<div class="setcard-head"><h2 class="panel-title" id="${id}">${esc(heading)}</h2>
   <button type="button" class="btn small" data-act="setadd" data-entity="${entity}">${esc(T('+ Add'))}</button></div>
-<p class="note">${esc(T(list.note))}</p>
+<p class="note">${esc(note)}</p>
 ${rows ? `<table class="grid setlist"><tbody>${rows}</tbody></table>` : `<p class="muted none">${esc(T('None yet.'))}</p>`}
 </section>`;
 }

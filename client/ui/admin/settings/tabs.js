@@ -2,9 +2,9 @@
 // place, so nothing typed in them is lost; the arrow keys move between tabs.
 
 export const TABS = [
-  ['lists', 'Business'],
-  ['general', 'Display and language'],
-  ['data', 'System'],
+  ['lists', /* i18n */ 'Business'],
+  ['general', /* i18n */ 'Display and language'],
+  ['data', /* i18n */ 'System'],
 ];
 
 const isTab = (id) => TABS.some(([tab]) => tab === id);
@@ -14,7 +14,9 @@ export const openTab = (stored) => (isTab(stored) ? stored : 'lists');
 export function tabBarHtml(open) {
   const tabs = TABS.map(([id, label]) => {
     const on = id === open;
-    return `<button type="button" role="tab" class="settab" id="settab-${id}" data-act="gotab" data-tab="${id}" aria-controls="setpanel-${id}" aria-selected="${on}" tabindex="${on ? 0 : -1}">${esc(T(label))}</button>`;
+    // i18n: labels marked in TABS
+    const text = T(label);
+    return `<button type="button" role="tab" class="settab" id="settab-${id}" data-act="gotab" data-tab="${id}" aria-controls="setpanel-${id}" aria-selected="${on}" tabindex="${on ? 0 : -1}">${esc(text)}</button>`;
   }).join('');
   return `<div class="settabs" role="tablist" aria-label="${esc(T('Settings'))}">${tabs}</div>`;
 }

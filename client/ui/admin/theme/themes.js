@@ -5,11 +5,11 @@ import { rememberedChoice } from '../../app/frame/remembered.js';
 
 // [value, English label], in the order offered; '' is the default.
 export const THEMES = [
-  ['', 'Orvella! Rezevo (default)'],
-  ['teal', 'Teal (the old colours)'],
-  ['slate', 'Slate'],
-  ['forest', 'Forest'],
-  ['colourblind', 'Colour-blind friendly'],
+  ['', /* i18n */ 'Orvella! Rezevo (default)'],
+  ['teal', /* i18n */ 'Teal (the old colours)'],
+  ['slate', /* i18n */ 'Slate'],
+  ['forest', /* i18n */ 'Forest'],
+  ['colourblind', /* i18n */ 'Colour-blind friendly'],
 ];
 
 const known = (value) => THEMES.some(([v]) => v === value);

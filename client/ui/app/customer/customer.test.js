@@ -8,13 +8,10 @@ import { placeBox } from '../kit/place.js';
 import { UI } from '../frame/state.js';
 import { deleteEffect } from './editbox.js';
 import { historyHTML, isEditable, rowAmount, rowLabel, summaryText } from './list.js';
-import { reconcileNextDue, restoreNextDue } from './nextdue.js';
 import { overviewHTML } from './overview.js';
 import { histRows } from './rows.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }), { esc });
-
-const queued = (core) => core.S.outbox.map((e) => [e.op.entity, e.op.uuid, e.op.patch]);
 
 test('the history edit box goes below its entry, never above, and stays 10 from every edge', () => {
   const box = { w: 280, h: 260 };
@@ -33,55 +30,6 @@ test('the history edit box goes below its entry, never above, and stays 10 from 
   for (const [what, r, view, want] of cases) {
     assert.deepEqual(placeBox(r, view, box, { mayGoAbove: false }), want, what);
   }
-});
-
-// A job done every 4 weeks whose last visit the server knows.
-function jobShop(job, lastClean) {
-  const made = company([
-    rec('customer', 'c1', { name: 'Ann Lee' }),
-    rec('job', 'j1', { customer: 'c1', price_pence: 1200, status: 'Active', ...job }),
-  ], { ledger: { customers: {}, jobs: {}, last_clean_job: lastClean === null ? {} : { j1: lastClean } } });
-  globalThis.BL = made.core;
-  return made.core;
-}
-
-test('the next due date follows a corrected carried-over visit only when every condition holds', () => {
-  const due = { frequency_weeks: 4, next_due: '2026-02-02' }; // 2026-01-05 + 4 weeks
-  const cases = [
-    // what, job fields, last done now, last done before, moved to
-    ['the latest visit deleted: follows the one before', due, '2025-12-08', '2026-01-05', '2026-01-05'],
-    ['the latest visit moved later', due, '2026-01-12', '2026-01-05', '2026-02-09'],
-    ['the next due date was set by hand', { ...due, next_due: '2026-02-16' }, '2025-12-08', '2026-01-05', null],
-    ['no next due date', { frequency_weeks: 4 }, '2025-12-08', '2026-01-05', null],
-    ['a one-off job', { ...due, is_oneoff: true }, '2025-12-08', '2026-01-05', null],
-    ['no frequency', { next_due: '2026-02-02' }, '2025-12-08', '2026-01-05', null],
-    ['no last visit before', due, '2025-12-08', null, null],
-    ['the last visit is unchanged', due, '2026-01-05', '2026-01-05', null],
-    ['the same day, written with a time', due, '2026-01-05', '2026-01-05T09:30:00', null],
-    ['no visit left', due, null, '2026-01-05', null],
-  ];
-  for (const [what, job, lastNow, lastBefore, movedTo] of cases) {
-    const core = jobShop(job, lastNow);
-    const moved = reconcileNextDue('j1', lastBefore);
-    if (movedTo === null) {
-      assert.equal(moved, null, what);
-      assert.deepEqual(queued(core), [], `${what}: nothing queued`);
-      continue;
-    }
-    assert.deepEqual(moved, { job: 'j1', prev: job.next_due, next: movedTo }, what);
-    assert.deepEqual(queued(core), [['job', 'j1', { next_due: movedTo }]], what);
-    assert.equal(core.effectiveNext('j1'), movedTo, what);
-    restoreNextDue(moved);
-    assert.equal(core.effectiveNext('j1'), job.next_due, `${what}: undone`);
-  }
-  jobShop(due, '2025-12-08');
-  assert.equal(reconcileNextDue('gone', '2026-01-05'), null, 'a job that no longer exists');
-});
-
-test('undoing a move of a job that had no next due date clears it again', () => {
-  const core = jobShop({ frequency_weeks: 4 }, '2025-12-08');
-  restoreNextDue({ job: 'j1', prev: null, next: '2026-01-05' });
-  assert.deepEqual(queued(core).at(-1), ['job', 'j1', { next_due: null }]);
 });
 
 test('history rows merge the carried-over ledger and the events, newest first, ledger first on a day', () => {

@@ -11,7 +11,7 @@ import { capitalKind, failureText, finishChange } from './finish.js';
 import { dayOf as day } from '../display/dates.js';
 
 const WIDTH = 280;
-const KIND = { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
+const KIND = /* i18n */ { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
 const kindName = (kind) => T(KIND[kind] ?? kind);
 const signedAbs = (row) => `${row.kind === 'payment' ? '−' : ''}${gbp(Math.abs(row.amt || 0))}`;
 
@@ -99,14 +99,12 @@ async function save(el, row) {
   if (Object.keys(body).length === 2) return undefined; // nothing changed: close, send nothing
   return send(el, row, '[data-pb="2"]', () => BL.historyUpdate(body), {
     text: T('{kind} updated', { kind: capitalKind(row.kind) }),
-    checkNextDue: 'date' in body,
     fallback: T('Could not save.'),
   });
 }
 
-async function send(el, row, buttonSel, request, { text, checkNextDue, fallback }) {
+async function send(el, row, buttonSel, request, { text, fallback }) {
   const button = el.querySelector(buttonSel);
-  const lastBefore = row.job != null ? BL.lastDone(row.job) : null;
   busy = true;
   button.disabled = true;
   let answer;
@@ -119,7 +117,7 @@ async function send(el, row, buttonSel, request, { text, checkNextDue, fallback 
   } finally {
     busy = false;
   }
-  await finishChange(row, answer, text, { checkNextDue, lastBefore });
+  await finishChange(row, answer, text);
   return true; // finishing closed the box
 }
 
@@ -135,7 +133,6 @@ function askDelete(el, row) {
         cls: 'danger',
         run: () => busy || send(el, row, '[data-pb="1"]', () => BL.historyDelete({ entity: row.ent, uuid: row.uuid }), {
           text: T('{kind} deleted', { kind: capitalKind(row.kind) }),
-          checkNextDue: true,
           fallback: T('Could not delete.'),
         }),
       },

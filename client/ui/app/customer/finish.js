@@ -1,15 +1,15 @@
 // After a history entry was corrected or deleted on the server: fresh
-// balances and records, the next-due knock-on of a carried-over visit, every
-// view of the history redrawn, and a toast offering Undo once.
+// balances and records, every view of the history redrawn, and a toast
+// offering Undo once. The server moves a job's next due date that followed
+// from a corrected visit in the same request, and undo puts it back.
 
 import { ukdate } from '../display/index.js';
 import { raiseHistory } from '../payments/history.js';
 import { UI } from '../frame/state.js';
 import { closeHistoryEdit } from './closeedit.js';
 import { renderJobHistoryBody } from './jobhist.js';
-import { reconcileNextDue, restoreNextDue } from './nextdue.js';
 
-const CAPITAL = { charge: 'Visit', payment: 'Payment', adjustment: 'Adjustment' };
+const CAPITAL = /* i18n */ { charge: 'Visit', payment: 'Payment', adjustment: 'Adjustment' };
 export const capitalKind = (kind) => T(CAPITAL[kind] ?? kind);
 
 export const failureText = (e, fallback) => (e?.offline ? T('No signal: try again when you have one.') : e?.message || fallback);
@@ -37,28 +37,26 @@ export async function afterHistory(row) {
   if (UI.histJob != null) renderJobHistoryBody(UI.histJob);
 }
 
-async function undo(audit, row, moved) {
+async function undo(audit, row) {
   try {
     await BL.historyUndo(audit);
   } catch (e) {
     toast(failureText(e, T('Could not undo')));
     return;
   }
-  if (moved) restoreNextDue(moved);
   afterHistory(row);
   toast(T('Change undone'));
 }
 
-// `text` is the toast's "… updated" or "… deleted"; `lastBefore` the job's
-// last done date before the change, when the next-due check applies.
-export async function finishChange(row, answer, text, { checkNextDue, lastBefore }) {
+// `text` is the toast's "… updated" or "… deleted"; `answer` the server's,
+// with `next_due` when the change moved the job's next due date.
+export async function finishChange(row, answer, text) {
   await refresh();
-  const carriedVisit = row.ent === 'ledger_entry' && row.kind === 'charge' && row.job != null;
-  const moved = carriedVisit && checkNextDue ? reconcileNextDue(row.job, lastBefore) : null;
   closeHistoryEdit();
   afterHistory(row);
-  const message = moved ? `${text} — ${T('next due now {date}', { date: ukdate(moved.next) })}` : text;
+  const moved = answer?.next_due;
+  const message = moved ? `${text} — ${T('next due now {date}', { date: ukdate(moved) })}` : text;
   const audit = answer?.audit;
-  if (audit) toastUndo(message, () => undo(audit, row, moved));
+  if (audit) toastUndo(message, () => undo(audit, row));
   else toast(message);
 }

@@ -7,7 +7,7 @@ import { UI } from '../frame/state.js';
 import { chosenGroup, debtGroups } from './groups.js';
 import { headRow, nameCell, rowButtons } from '../kit/custrows.js';
 
-const COLUMNS = [['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-contact', 'Contact'], ['c-last', 'Last payment'], ['c-owes', 'Owes'], ['c-btns', '']];
+const COLUMNS = /* i18n */ { 'c-cust': 'Customer', 'c-addr': 'Address', 'c-contact': 'Contact', 'c-last': 'Last payment', 'c-owes': 'Owes', 'c-btns': '' };
 
 function figure(label, value, cls = '') {
   return `<div class="figure panel"><span class="figlabel">${esc(label)}</span><span class="figvalue${cls}">${esc(value)}</span></div>`;

@@ -1,7 +1,7 @@
 // A job's frequency in words: its full name wherever a job is shown, and the
 // bare count of weeks of the due list and the Schedule's rows.
 
-const WEEK_NAMES = Object.freeze({
+const WEEK_NAMES = /* i18n */ Object.freeze({
   1: 'Weekly',
   2: 'Fortnightly',
   4: '4-weekly',

@@ -14,9 +14,10 @@ export function rowButtons(custId) {
     + `<button type="button" class="btn small" data-act="paycust" data-cu="${cu}">${esc(T('Pay'))}</button>`;
 }
 
-// A table heading row; each column is [class, English label], a blank label for the buttons.
+// A table heading row from an object of class to English label, a blank label for the buttons.
 export function headRow(columns) {
-  return columns
+  return Object.entries(columns)
+    // i18n: each caller marks its columns
     .map(([cls, label]) => `<th class="${cls}">${label ? esc(T(label)) : `<span class="sr">${esc(T('Actions'))}</span>`}</th>`)
     .join('');
 }

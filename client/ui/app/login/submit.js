@@ -24,7 +24,7 @@ function takeServer(form) {
   const box = form?.elements?.namedItem('server');
   if (!box) return true;
   if (!BL.setServer(box.value)) {
-    UI.loginErr = 'Enter the server address, starting with https://';
+    UI.loginErr = T('Enter the server address, starting with https://');
     return false;
   }
   UI.showServer = false;

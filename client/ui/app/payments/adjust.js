@@ -94,7 +94,7 @@ export function adjustDialog(el) {
     const owed = BL.customerBalance(cu);
     if (!(owed > 0)) return;
     const job = form.querySelector('#adjJob') ? chosenJob(form) : jobs.length === 1 ? jobs[0].uuid : null;
-    BL.adjust(cu, job, -owed, 'Written off', workDate());
+    BL.adjust(cu, job, -owed, /* i18n */ 'Written off', workDate());
     if (inBox) closePop();
     else closeModal();
     done(T('Debt written off'));

@@ -11,7 +11,7 @@ import { findCustomers, searchTerms } from './find.js';
 import { perVersion } from '../kit/memo.js';
 import { headRow, nameCell, rowButtons } from '../kit/custrows.js';
 
-const COLUMNS = [['c-cust', 'Customer'], ['c-addr', 'Address'], ['c-bal', 'Balance'], ['c-btns', '']];
+const COLUMNS = /* i18n */ { 'c-cust': 'Customer', 'c-addr': 'Address', 'c-bal': 'Balance', 'c-btns': '' };
 const MAGNIFIER = '<svg class="magnifier" viewBox="0 0 20 20" width="18" height="18" aria-hidden="true"><circle cx="8.5" cy="8.5" r="5.5" fill="none" stroke="currentColor" stroke-width="2"/><path d="M12.8 12.8 17 17" stroke="currentColor" stroke-width="2" stroke-linecap="round"/></svg>';
 
 // A count that chooses its wording as n and is written "n+".

@@ -10,11 +10,8 @@ import { followHistory, forgetClosedHistory } from './maintain.js';
 import { notesPane } from './notes.js';
 import { saveWindow } from './save.js';
 
-const TABS = [
-  ['details', 'Details'],
-  ['notes', 'Notes'],
-  ['maint', 'Maintain'],
-];
+const TAB_LABELS = /* i18n */ { details: 'Details', notes: 'Notes', maint: 'Maintain' };
+const TABS = Object.keys(TAB_LABELS);
 
 let stopListening = null;
 let closesWithModal = false;
@@ -25,8 +22,8 @@ function stop() {
 }
 
 function tabsHtml() {
-  const tab = ([key, label], i) =>
-    `<button type="button" role="tab" class="cw-tab" id="cw_tab_${key}" data-tab="${key}" aria-controls="cw_${key}" aria-selected="${i === 0}"${i ? ' tabindex="-1"' : ''}>${esc(T(label))}</button>`;
+  const tab = (key, i) =>
+    `<button type="button" role="tab" class="cw-tab" id="cw_tab_${key}" data-tab="${key}" aria-controls="cw_${key}" aria-selected="${i === 0}"${i ? ' tabindex="-1"' : ''}>${esc(T(TAB_LABELS[key]))}</button>`;
   return `<div class="cw-tabs" role="tablist" aria-label="${esc(T('Edit customer and job'))}">${TABS.map(tab).join('')}</div>`;
 }
 
@@ -37,7 +34,7 @@ function body(win) {
 }
 
 function showTab(dlg, key, focus) {
-  for (const [k] of TABS) {
+  for (const k of TABS) {
     const on = k === key;
     const tab = dlg.querySelector(`#cw_tab_${k}`);
     tab.setAttribute('aria-selected', String(on));
@@ -57,8 +54,8 @@ function wireTabs(dlg) {
   row.addEventListener('keydown', (e) => {
     const step = { ArrowRight: 1, ArrowLeft: -1 }[e.key];
     if (!step) return;
-    const at = TABS.findIndex(([k]) => k === e.target.dataset.tab);
-    showTab(dlg, TABS[(at + step + TABS.length) % TABS.length][0], true);
+    const at = TABS.findIndex((k) => k === e.target.dataset.tab);
+    showTab(dlg, TABS[(at + step + TABS.length) % TABS.length], true);
   });
 }
 

@@ -5,7 +5,7 @@ import { esc } from '../../app/frame/esc.js';
 import { choiceOf, fieldsOf, resultOf } from './choice.js';
 import { freqLabel } from '../../app/display/frequency.js';
 
-const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
+const DAY_NAMES = /* i18n */ ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
 const FOCUSABLE = 'input:not(:disabled), button:not(:disabled)';
 
 // The choice the open job form started with, and the one the dialog changes.

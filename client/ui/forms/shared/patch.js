@@ -1,7 +1,7 @@
 // Changes become small patches of the fields that changed, so offline edits
 // from two devices merge field by field on the server.
 
-export const STATUSES = ['Active', 'Quote', 'On Hold', 'Suspended', 'InActive'];
+export const STATUSES = /* i18n */ ['Active', 'Quote', 'On Hold', 'Suspended', 'InActive'];
 
 const empty = (v) => v === undefined || v === null || v === '';
 const norm = (v) => (empty(v) ? null : v);

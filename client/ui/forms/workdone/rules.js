@@ -38,7 +38,7 @@ export function workDoneChanges({ customer, job, service, priceText, date, move 
   const price = priceText.trim() === '' ? NaN : poundsToPence(priceText);
   if (Number.isNaN(price) || price < 0) return { error: T('Enter the price as an amount, e.g. 12.50.') };
   if (!FULL_DATE.test(date)) return { error: T('Choose the date the work was done.') };
-  const entry = { customer, entry_date: date, kind: 'charge', amount_pence: price, details: service?.data.name || 'Work' };
+  const entry = { customer, entry_date: date, kind: 'charge', amount_pence: price, details: service?.data.name || /* i18n */ 'Work' };
   if (!job) return { entry, jobPatch: null };
   entry.job = job.uuid;
   const d = job.data;
