@@ -84,6 +84,7 @@ describe('Settings', { skip }, () => {
     await reload();
     assert.equal(await shownView(), 'work');
     await page.keyboard.press('5');
+    await page.locator('#settab-general').click();
     await page.locator('#startview').uncheck();
     await reload();
     assert.equal(await shownView(), 'rounds');
@@ -92,7 +93,7 @@ describe('Settings', { skip }, () => {
   test('three tabs, switched by click and by the arrow keys round the ends, each without serious accessibility faults', async () => {
     await page.keyboard.press('5');
     await page.locator('#settab-lists').click();
-    const open = () => page.locator('[role=tab][aria-selected=true]').getAttribute('id');
+    const open = () => page.locator('.settabs [aria-selected=true]').getAttribute('id');
     const visible = () => page.locator('[role=tabpanel]:visible').getAttribute('id');
     for (const [key, tab] of [['ArrowLeft', 'data'], ['ArrowRight', 'lists'], ['ArrowRight', 'general'], ['ArrowRight', 'data']]) {
       await page.keyboard.press(key);
@@ -107,12 +108,14 @@ describe('Settings', { skip }, () => {
       if (SHOTS) await page.screenshot({ path: `${SHOTS}/settings-${tab}.png` });
     }
     await reload();
-    assert.equal(await page.locator('[role=tab][aria-selected=true]').getAttribute('id'), 'settab-data', 'the open tab is remembered');
+    await page.keyboard.press('5');
+    assert.equal(await open(), 'settab-data', 'the open tab is remembered');
     await page.locator('#settab-lists').click();
   });
 
   test('a service used by a job is counted and locked; renaming it shows on the Schedule', async () => {
     await page.keyboard.press('5');
+    await page.locator('#settab-lists').click();
     assert.deepEqual(await row('service', 'Windows').locator('td').allInnerTexts().then((t) => t.slice(0, 2)), ['Windows', '1 in use']);
     assert.equal(await row('service', 'Windows').locator('[data-act=setremove]').isDisabled(), true);
     assert.equal(await row('service', 'Gutters').locator('td.c-use').innerText(), 'not used');
@@ -137,6 +140,7 @@ describe('Settings', { skip }, () => {
 
   test('payment methods: a new one sorts last, and the server decides whether one is used', async () => {
     await page.keyboard.press('5');
+    await page.locator('#settab-lists').click();
     assert.equal(await row('payment_method', 'Cash').locator('td.c-use').innerText(), '1 in use');
     assert.equal(await row('payment_method', 'Postal order').locator('td.c-use').innerText(), 'not used', 'the carried-over payment is not on the device');
 
