@@ -36,6 +36,9 @@ describe('the first-time guide', { skip }, () => {
     if (!SHOTS) return;
     await page.waitForTimeout(300);
     await page.screenshot({ path: `${SHOTS}/${name}.png` });
+    await page.evaluate(() => Admin.applyTheme('slate'));
+    await page.screenshot({ path: `${SHOTS}/${name}-slate.png` });
+    await page.evaluate(() => Admin.applyTheme(''));
     if (!phone) return;
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForTimeout(300);

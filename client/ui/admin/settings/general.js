@@ -4,10 +4,10 @@
 import { THEMES, storedTheme } from '../theme/themes.js';
 import { startView } from './startview.js';
 
-function card(id, heading, body) {
+function card(id, heading, body, cls = '') {
   // i18n: headings marked where generalHtml names them
   const title = T(heading);
-  return `<section class="panel setcard" aria-labelledby="${id}"><h2 class="panel-title" id="${id}">${esc(title)}</h2>${body}</section>`;
+  return `<section class="panel setcard${cls}" aria-labelledby="${id}"><h2 class="panel-title" id="${id}">${esc(title)}</h2>${body}</section>`;
 }
 
 function appearanceHtml() {
@@ -25,7 +25,7 @@ function startupHtml() {
 export function generalHtml() {
   const pickers = globalThis.languagePickers({ lang: 'setlang', cur: 'setcur' });
   return [
-    card('setlang-h', /* i18n */ 'Language', pickers),
+    card('setlang-h', /* i18n */ 'Language', pickers, ' tall'),
     card('settheme-h', /* i18n */ 'Appearance', appearanceHtml()),
     card('setstart-h', /* i18n */ 'Startup', startupHtml()),
   ].join('');

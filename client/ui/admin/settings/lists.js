@@ -37,6 +37,6 @@ export function listCardHtml(entity) {
 <div class="setcard-head"><h2 class="panel-title" id="${id}">${esc(heading)}</h2>
   <button type="button" class="btn small" data-act="setadd" data-entity="${entity}">${esc(T('+ Add'))}</button></div>
 <p class="note">${esc(note)}</p>
-${rows ? `<table class="grid setlist"><tbody>${rows}</tbody></table>` : `<p class="muted none">${esc(T('None yet.'))}</p>`}
+${rows ? `<table class="setlist"><tbody>${rows}</tbody></table>` : `<p class="muted none">${esc(T('None yet.'))}</p>`}
 </section>`;
 }
