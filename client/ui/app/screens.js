@@ -1,19 +1,14 @@
 // The list of screens, in toolbar order. A screen is its folder plus one line
 // here; a name in quotes is a screen that `Forms` or `Admin` hands over.
-// `unbuilt` keeps a section's place (and its "not available" panel) until its
-// folder exists.
 
-import { lineIcon } from './frame/icons.js';
-import { ADMINS } from './frame/registry.js';
 import { drawerOverlay } from './customer/index.js';
 import { debtsScreen } from './debts/index.js';
 import { signInScreen } from './login/index.js';
 import { paymentsPart } from './payments/index.js';
+import { peopleScreen } from './people/index.js';
 import { scheduleScreen } from './schedule/index.js';
 import { searchScreen } from './search/index.js';
 import { tickingPart } from './ticking/index.js';
-
-const unbuilt = (view, label, icon) => ({ name: view, view, label, roles: ADMINS, icon: lineIcon(icon) });
 
 export const SCREENS = [
   signInScreen,
@@ -21,7 +16,7 @@ export const SCREENS = [
   scheduleScreen,
   debtsScreen,
   searchScreen,
-  unbuilt('users', () => T('People'), '<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/><path d="M16 4.5a3.5 3.5 0 0 1 0 7M18 14.5a6.5 6.5 0 0 1 3.5 5.5"/>'),
+  peopleScreen,
   'settings',
   tickingPart,
   paymentsPart,

@@ -68,14 +68,13 @@ function businessHtml(jobs) {
 
 export const areaName = (list) => (list.area ? list.area.data.name : T('No area'));
 
-// A company with no customer yet is led through the first-time guide instead of an empty
-// table; with no area either, the area bar would offer nothing yet.
+// A company with no customer yet is led through the first-time guide instead of an empty table.
 export function renderRounds(main) {
   const list = areaListing();
   const guide = guideWanted(list.shown.length);
   main.innerHTML = `<section class="areas${guide ? ' guiding' : ''}" aria-labelledby="areasTitle">
 <h1 class="title" id="areasTitle">${esc(T('Areas'))}</h1>
-${guide && !list.areas.length ? '' : barHtml(list)}
+${barHtml(list)}
 ${guide ? guideHtml() : areaHtml(list)}
 </section>`;
   if (!guide) armDrag(main.querySelector('#rdTable'), list);
