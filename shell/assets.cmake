@@ -2,6 +2,7 @@
 set(REZEVO_ASSET_ENTRIES
   /index.html
   /config.js
+  /theme.js
   /i18n-data.js
   /i18n.js
   /duerules.js

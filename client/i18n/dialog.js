@@ -2,14 +2,20 @@
 
 import { CURRENCIES, LANGUAGES } from './languages.js';
 
-export function languageDialogBody({ T, lang, curId }) {
+// The two pickers and their note; `ids` names the pickers (the dialog's and
+// Settings' are handled alike).
+export function languagePickers({ T, lang, curId, ids }) {
   const opt = (id, label, current) =>
     `<option value="${id}"${id === current ? ' selected' : ''}>${label}</option>`;
-  return `<div class="form">
-  <label class="field"><span>${T('Language')}</span>
-    <select id="langsel">${LANGUAGES.map(([id, name]) => opt(id, name, lang)).join('')}</select></label>
+  return `<label class="field"><span>${T('Language')}</span>
+    <select id="${ids.lang}">${LANGUAGES.map(([id, name]) => opt(id, name, lang)).join('')}</select></label>
   <label class="field"><span>${T('Money symbol')}</span>
-    <select id="cursel">${CURRENCIES.map(([id, sym]) => opt(id, `${sym} ${id}`, curId)).join('')}</select></label>
-  <p class="note">${T('The language sets the wording, dates and number layout. The money symbol only changes how amounts are shown: Orvella! Rezevo does not convert between currencies.')}</p>
+    <select id="${ids.cur}">${CURRENCIES.map(([id, sym]) => opt(id, `${sym} ${id}`, curId)).join('')}</select></label>
+  <p class="note">${T('The language sets the wording, dates and number layout. The money symbol only changes how amounts are shown: Orvella! Rezevo does not convert between currencies.')}</p>`;
+}
+
+export function languageDialogBody({ T, lang, curId }) {
+  return `<div class="form">
+  ${languagePickers({ T, lang, curId, ids: { lang: 'langsel', cur: 'cursel' } })}
 </div>`;
 }

@@ -2,7 +2,7 @@
 // read once from the device and stay fixed until the page reloads.
 
 import { createI18n } from './create.js';
-import { languageDialogBody } from './dialog.js';
+import { languageDialogBody, languagePickers } from './dialog.js';
 import { currencyFor } from './languages.js';
 import { loadChoice, storeCurrency, storeLang } from './prefs.js';
 
@@ -41,6 +41,9 @@ function i18nStatic() {
   i18n.translateStatic(document.body);
 }
 
+// The pickers for another screen's form (Settings), under the ids it names.
+const pickersFor = (ids) => languagePickers({ T: i18n.T, lang: i18n.LANG, curId: i18n.CUR_ID, ids });
+
 function openLanguage() {
   const { T } = i18n;
   globalThis.modal(T('Language'), languageDialogBody({ T, lang: i18n.LANG, curId: i18n.CUR_ID }), [
@@ -54,7 +57,7 @@ const { mon3, wd3, fmtNumDate, fmtLongDate, fmtClock, fmtDateTime, fmtWeekdayLon
 
 Object.assign(globalThis, {
   LANG, CUR_ID, CURSYM,
-  T, Tn, TS, TD, trMsg, currencyFor, setLang, setCurrency, i18nStatic, openLanguage,
+  T, Tn, TS, TD, trMsg, currencyFor, setLang, setCurrency, i18nStatic, openLanguage, languagePickers: pickersFor,
   fmtAmt, gbp, fmtInt, parseAmt, amtAttrs, amtField,
   mon3, wd3, fmtNumDate, fmtLongDate, fmtClock, fmtDateTime, fmtWeekdayLong,
 });

@@ -29,6 +29,9 @@ describe('record forms and the Areas screen', { skip }, () => {
     page.on('dialog', (d) => d.accept());
     account = await adminCompany(server);
     await signInAs(page, account);
+    // with a service, "+ Customer" opens the customer dialog rather than the first-time guide
+    await page.evaluate(() => BL.upsert('service', BL.uuid(), { name: 'Windows' }));
+    await settle(page);
   });
   after(async () => {
     await browser?.close();
@@ -234,7 +237,8 @@ describe('record forms and the Areas screen', { skip }, () => {
     await until('the area to go', async () => !(await page.locator('#roundPicker').textContent()).includes('Shops'));
     assert.equal(await page.locator('#roundPicker option:checked').textContent(), 'North', 'the first area opens');
     await page.locator('[data-act=removeround]').click();
-    assert.equal(await page.locator('#toast').textContent(), '“North” still has 1 job. Move or remove them first.');
+    // Ann's job and Otto's: the page reloaded onto Areas, so Otto's job took its open area
+    assert.equal(await page.locator('#toast').textContent(), '“North” still has 2 jobs. Move or remove them first.');
     await settle(page);
   });
 

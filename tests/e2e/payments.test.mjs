@@ -3,6 +3,8 @@
 // screen draw them.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { signIn } from './support/accounts.mjs';
 import { seriousViolations } from './support/axe.mjs';
@@ -42,8 +44,10 @@ describe('payments, visits and adjustments', { skip }, () => {
     ids.strayJob = addJob(office, ids.stray, { price_pence: 1300, frequency_weeks: 4 });
     ids.none = addCustomer(office, 'Nora None', '9');
     await send(office);
-    office.remove('payment_method', 'pm-old');
-    await send(office);
+    // The server refuses removing a method in use; one removed before it did is older data, so
+    // the method is made a tombstone in the store itself, before the browser's first pull.
+    execFileSync('sqlite3', [join(server.dataDir, 'rezevo.db'),
+      `UPDATE sync_records SET deleted = 1, data = NULL WHERE company_id = '${office.S.session.tenant_id}' AND entity = 'payment_method' AND uuid = 'pm-old'`]);
 
     browser = await launchBrowser();
     page = browser.page;
@@ -51,6 +55,8 @@ describe('payments, visits and adjustments', { skip }, () => {
     await page.locator('#loginform').waitFor();
     await signIn(page, logins.admin);
     await page.locator('#bar').waitFor({ state: 'visible' });
+    // the boxes open over the Schedule, whose empty space a press outside can land on
+    await page.locator('[data-view=work]').first().click();
     await until('the balances', () => page.evaluate((id) => BL.S.ledger != null && BL.get('customer', id) != null, ids.none));
     await page.evaluate(() => document.addEventListener('bl:history', () => (globalThis.heard = (globalThis.heard ?? 0) + 1)));
   });

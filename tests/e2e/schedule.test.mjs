@@ -49,6 +49,7 @@ describe('the Schedule', { skip }, () => {
     const { page } = admin;
     await page.goto(server.url);
     await signIn(page, logins.admin);
+    await page.locator('[data-view=work]').first().click(); // an admin opens on Areas
     await page.getByRole('heading', { name: 'Scheduling' }).waitFor();
     await synced(page);
 

@@ -86,8 +86,8 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await page.evaluate(() => UI.view), 'work');
     const nav = await page.locator('#nav').boundingBox();
     assert.ok(nav.y + nav.height >= 850, `sections at the bottom edge (${JSON.stringify(nav)})`);
-    await page.locator('[data-act=newcust]').click(); // the New customer dialog opens on a phone too
-    await page.locator('#f_first').waitFor();
+    await page.locator('[data-act=newcust]').click(); // a new company's "+ Customer" leads to the guide, on a phone too
+    await page.locator('#gsName').waitFor();
     await page.keyboard.press('Escape');
     await until('the dialog to close', async () => (await page.locator('#modalhost').innerHTML()) === '');
     await page.evaluate(() => toast('A longer passing message that needs more than half of a phone screen to be read in one go'));

@@ -13,8 +13,10 @@ import { cleanServer } from '../../client/data/bl/server.js';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 // Script module name -> entry source. Each entry publishes its one global
-// object; the page loads them in this order after `config`.
+// object; the page loads them in this order after `config`, except `theme`,
+// which the page's head loads first so that no paint shows the default colours.
 export const SCRIPT_MODULES = [
+  ['theme', 'client/ui/admin/theme/early.js'],
   ['i18n-data', 'client/i18n/data.js'],
   ['i18n', 'client/i18n/index.js'],
   ['duerules', 'client/data/duerules/index.js'],

@@ -90,6 +90,8 @@ export function makeSession({ env, S, settings, tokens, http, store, events, syn
       email,
       password,
       accept_terms: Boolean(acceptTerms),
+      // the company's starting lists are named in the language it signed up in
+      language: globalThis.LANG ?? 'en-GB',
     };
     const r = (await http('POST', '/auth/register-company', body)) || {};
     if (r.verify_required) return { verify: true, email: r.email };

@@ -10,6 +10,7 @@ export const SHELL = [
   '/style.css',
   '/extra.css',
   '/config.js',
+  '/theme.js',
   '/i18n-data.js',
   '/i18n.js',
   '/duerules.js',

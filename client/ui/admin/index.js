@@ -1,14 +1,27 @@
-// The administration module `Admin`: the Areas screen and printing. Its
-// screens are handed to the page as data (`Admin.screens`); printing offers its
-// entry points to the screens that print. Published as the page's `Admin` global.
+// The administration module `Admin`: the Areas screen with the first-time
+// guide, Settings with the colour themes, and printing. Its screens are handed
+// to the page as data (`Admin.screens`); printing offers its entry points to
+// the screens that print. Published as the page's `Admin` global.
 
 import { clickOf } from './actions.js';
 import { areasApi, areasScreen } from './areas/index.js';
+import { guideBlock, guidePart, guideStep } from './guide/index.js';
 import { printApi, printPart } from './print/index.js';
+import { settingsApi, settingsScreen } from './settings/index.js';
+import { applyTheme, loadTheme } from './theme/themes.js';
 
-const screens = [areasScreen, printPart];
+const screens = [areasScreen, guidePart, settingsScreen, printPart];
 
 // printApi's properties are copied as they are (some are getters).
-const Admin = { screens, click: clickOf(screens), ...areasApi };
+const Admin = {
+  screens,
+  click: clickOf(screens),
+  ...areasApi,
+  ...settingsApi,
+  guideStep,
+  guideBlock,
+  applyTheme,
+  loadTheme,
+};
 Object.defineProperties(Admin, Object.getOwnPropertyDescriptors(printApi));
 globalThis.Admin = Admin;

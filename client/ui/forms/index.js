@@ -9,11 +9,12 @@ import { editCombined } from './custwin/window.js';
 import { editCustomer } from './customer/edit.js';
 import { freqLabel } from '../app/display/frequency.js';
 import { jobPatch } from './job/read.js';
+import { newCustomer } from './newcust/dialog.js';
 import { removeCustomer } from './remove/dialogs.js';
 import { patchOf } from './shared/patch.js';
 
 // The forms open from buttons of other screens; they redraw on their own.
 const screens = [{ name: 'forms', roles: ['admin'], redraw: 'none', actions: formActions }];
 
-globalThis.Forms = { screens, patchOf, jobPatch, editCustomer, freqLabel };
+globalThis.Forms = { screens, patchOf, jobPatch, editCustomer, freqLabel, newCustomer };
 Object.assign(globalThis, { editCombined, removeCustomer });

@@ -12,6 +12,7 @@
 #include "http/errors.h"
 #include "http/json_body.h"
 #include "http/messages.h"
+#include "sync/starting_records.h"
 #include "util/clock.h"
 #include "util/text.h"
 
@@ -130,6 +131,7 @@ void register_routes(http::Router& router, app::Services& services) {
                         body.optional_text("email").value_or(""),
                         body.optional_text("password").value_or("")};
         const auto terms = body.optional_flag("accept_terms");
+        const auto language = body.optional_text("language").value_or("");
         body.finish();
         if (terms != true) throw http::HttpError(400, http::msg::kAcceptTerms);
 
@@ -140,6 +142,8 @@ void register_routes(http::Router& router, app::Services& services) {
         const auto created = create_company(accounts, form, link_base, [&] {
           limit_signups(accounts, client, util::normalize_email(form.email));
         });
+        sync::add_starting_records(services.store.sync_records(),
+                                   {created.company_id, created.user_id, "admin"}, language);
         if (link_base) {
           services.mail_queued();
           http::write_json(res, {{"verify_required", true}, {"email", created.email}}, 201);

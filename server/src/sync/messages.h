@@ -21,6 +21,10 @@ inline constexpr const char* kNoWorksheet = "no such worksheet";
 inline constexpr const char* kSignOffBeforeDelete =
     "Sign this worksheet off first: ticks on it are still waiting for sign-off.";
 inline constexpr const char* kUnknownPaymentMethod = "Unknown payment method.";
+inline constexpr const char* kServiceInUse =
+    "This service is used by a job, so it can't be removed.";
+inline constexpr const char* kPaymentMethodInUse =
+    "This payment method is used by recorded payments, so it can't be removed.";
 inline constexpr const char* kSchemaTooOld =
     "this app version is too old; please update (needs data schema >= 3)";
 inline constexpr const char* kNoSuchJob = "no such job in this company";

@@ -8,6 +8,7 @@
 #include "sync/entities.h"
 #include "sync/json_fields.h"
 #include "sync/messages.h"
+#include "sync/owed.h"
 #include "sync/patch.h"
 #include "sync/push_shape.h"
 #include "sync/record_rules.h"
@@ -90,6 +91,11 @@ class PushContext {
     // Its ticks could no longer be signed off, so their jobs' due dates would never move.
     if (entity == "worksheet" && has_open_ticks(uuid))
       return refused(Refusal::conflict(msg::kSignOffBeforeDelete));
+    // A device's lock on a list entry in use is only advice: another device may not know.
+    if (entity == "service" && tx_.any_with("job", "service", uuid))
+      return refused(Refusal::conflict(msg::kServiceInUse));
+    if (entity == "payment_method" && payment_method_in_use(tx_, uuid))
+      return refused(Refusal::conflict(msg::kPaymentMethodInUse));
     if (entity == "event" && is_tick(*before) && has_field(*before, "signoff"))
       restore_due_date(tx_, *before, actor_.user_id);
     return {std::nullopt, tx_.erase(entity, uuid, actor_.user_id).version};

@@ -34,11 +34,23 @@ MoneyCompany::MoneyCompany()
 
 json MoneyCompany::push(const std::string& entity, const std::string& uuid, const json& patch,
                         const std::string& token) {
-  const json op = {{"op_id", "op-" + std::to_string(++ops_)},
-                   {"entity", entity},
-                   {"uuid", uuid},
-                   {"op", "upsert"},
-                   {"patch", patch}};
+  return send({{"op_id", "op-" + std::to_string(++ops_)},
+               {"entity", entity},
+               {"uuid", uuid},
+               {"op", "upsert"},
+               {"patch", patch}},
+              token);
+}
+
+json MoneyCompany::remove(const std::string& entity, const std::string& uuid) {
+  return send({{"op_id", "op-" + std::to_string(++ops_)},
+               {"entity", entity},
+               {"uuid", uuid},
+               {"op", "delete"}},
+              "");
+}
+
+json MoneyCompany::send(const json& op, const std::string& token) {
   const auto r = api_->post("/sync/push", {{"schema_version", 3}, {"ops", json::array({op})}},
                             token.empty() ? admin_ : token);
   if (r.status != 200) throw std::runtime_error("push: " + r.body);

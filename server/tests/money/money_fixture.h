@@ -28,6 +28,8 @@ class MoneyCompany {
   // Pushes one upsert as `token` (the admin when empty); gives the op's result.
   nlohmann::json push(const std::string& entity, const std::string& uuid,
                       const nlohmann::json& patch, const std::string& token = "");
+  // Pushes one delete as the admin; gives the op's result.
+  nlohmann::json remove(const std::string& entity, const std::string& uuid);
   // Pushes and expects it accepted.
   void put(const std::string& entity, const std::string& uuid, const nlohmann::json& patch);
   // A synced record as the admin pulls it (null once deleted or never there).
@@ -39,6 +41,8 @@ class MoneyCompany {
   Reply history(const std::string& what, const nlohmann::json& body);
 
  private:
+  nlohmann::json send(const nlohmann::json& op, const std::string& token);
+
   TempDir dirs_;
   std::unique_ptr<ServerProcess> server_;
   std::unique_ptr<Api> api_;

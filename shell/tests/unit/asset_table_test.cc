@@ -18,6 +18,7 @@ std::string read_source(const std::string& path) {
 TEST(AssetTable, HoldsExactlyTheClientFiles) {
   const std::set<std::string> expected{"/index.html",
                                        "/config.js",
+                                       "/theme.js",
                                        "/i18n-data.js",
                                        "/i18n.js",
                                        "/duerules.js",

@@ -4,7 +4,7 @@ import { rec } from '../../../data/bl/tests/records.js';
 import { page } from '../../forms/tests/page.js';
 import '../../forms/index.js';
 import { areaListing } from './listing.js';
-import { nameProblem } from './names.js';
+import { nameProblem } from '../shared/namedialog.js';
 import { chooseOpen, currentRound, remember, setOpen } from './open.js';
 import { dropChanges, moveChanges } from './order.js';
 import { businessValue, fourWeekly, freqBreakdown } from './values.js';
@@ -139,5 +139,5 @@ test('the open area\'s jobs in round order under the status filter, and area nam
     ['North', 'r1', ''],
     ['South', null, ''],
   ];
-  for (const [name, self, want] of names) assert.equal(nameProblem(name, self), want, name);
+  for (const [name, self, want] of names) assert.equal(nameProblem('round', name, self), want, name);
 });

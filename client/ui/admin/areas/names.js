@@ -1,42 +1,11 @@
-// "+ Area", "Rename" and "Remove": area names are trimmed, never empty, and
-// unique ignoring case.
+// "+ Area", "Rename" and "Remove" of an area.
 
+import { nameDialog } from '../shared/namedialog.js';
 import { areaListing } from './listing.js';
 import { setOpen } from './open.js';
 
-// The message for a name, or '' when it can be used; `self` is the area
-// being renamed.
-export function nameProblem(name, self) {
-  if (!name) return T('Enter a name.');
-  const taken = BL.list('round').some(
-    (r) => r.uuid !== self && String(r.data.name ?? '').trim().toLowerCase() === name.toLowerCase(),
-  );
-  return taken ? T('That name is already used.') : '';
-}
-
-function nameDialog(title, button, value, self, save) {
-  const body = `<label class="field"><span>${esc(T('Name'))}</span><input id="rn" type="text" maxlength="200" value="${esc(value)}" autocomplete="off"></label>`;
-  modal(title, body, [
-    { label: T('Cancel') },
-    {
-      label: button,
-      primary: true,
-      run(dlg) {
-        const name = dlg.querySelector('#rn').value.trim();
-        const problem = nameProblem(name, self);
-        if (problem) {
-          dlg.querySelector('#mmsg').textContent = problem;
-          return true;
-        }
-        save(name);
-        return undefined;
-      },
-    },
-  ]);
-}
-
 export function addArea() {
-  nameDialog(T('New area'), T('Add area'), '', null, (name) => {
+  nameDialog(T('New area'), T('Add area'), { entity: 'round', self: null, value: '' }, (name) => {
     const top = Math.max(0, ...BL.list('round').map((r) => Number(r.data.sort_order) || 0));
     const id = BL.uuid();
     setOpen(id);
@@ -48,7 +17,7 @@ export function addArea() {
 export function renameArea() {
   const { area } = areaListing();
   if (!area) return;
-  nameDialog(T('Rename area'), T('Rename'), area.data.name, area.uuid, (name) => {
+  nameDialog(T('Rename area'), T('Rename'), { entity: 'round', self: area.uuid, value: area.data.name }, (name) => {
     BL.upsert('round', area.uuid, { name });
     toast(T('Renamed'));
   });

@@ -5,6 +5,8 @@ import { freqBreakdown, businessValue } from './values.js';
 import { areaListing } from './listing.js';
 import { tableHtml } from './table.js';
 import { armDrag, dragState } from './drag.js';
+import { guideHtml } from '../guide/draw.js';
+import { guideWanted } from '../guide/state.js';
 
 const jobsText = (n) => Tn(n, '{n} job', '{n} jobs');
 
@@ -66,17 +68,23 @@ function businessHtml(jobs) {
 
 export const areaName = (list) => (list.area ? list.area.data.name : T('No area'));
 
+// A company with no customer yet is led through the first-time guide instead of an empty table.
 export function renderRounds(main) {
   const list = areaListing();
-  main.innerHTML = `<section class="areas" aria-labelledby="areasTitle">
+  const guide = guideWanted(list.shown.length);
+  main.innerHTML = `<section class="areas${guide ? ' guiding' : ''}" aria-labelledby="areasTitle">
 <h1 class="title" id="areasTitle">${esc(T('Areas'))}</h1>
 ${barHtml(list)}
-<div class="panel areapanel">
+${guide ? guideHtml() : areaHtml(list)}
+</section>`;
+  if (!guide) armDrag(main.querySelector('#rdTable'), list);
+}
+
+function areaHtml(list) {
+  return `<div class="panel areapanel">
   <div class="areahead"><h2 class="panel-title">${esc(areaName(list))} — ${esc(jobsText(list.shown.length))}</h2>
     <p class="valuebar">${areaValueHtml(list.shown.map((j) => j.data))}</p></div>
   <div class="tablebox" id="rdBox">${tableHtml(list, dragState.moved)}</div>
 </div>
-<p class="valuebar business">${businessHtml(list.everyShown.map((j) => j.data))}</p>
-</section>`;
-  armDrag(main.querySelector('#rdTable'), list);
+<p class="valuebar business">${businessHtml(list.everyShown.map((j) => j.data))}</p>`;
 }

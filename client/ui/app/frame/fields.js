@@ -5,7 +5,9 @@
 //   perPerson(name, value)   remembered on this device for the signed-in person
 // A default that is a function is called for each fresh value (a new Set).
 
-const SPEC = Symbol('field');
+// A registered symbol: Admin and Forms bundle their own copy of this file, and
+// their declarations must still be recognised by the app's.
+const SPEC = Symbol.for('rezevo.uiField');
 
 const spec = (kept, value, name = null) => ({ [SPEC]: true, kept, value, name });
 

@@ -31,7 +31,7 @@ function wire(dlg) {
   wireJob(dlg, null);
 }
 
-// Until the first-time guide exists, a company counts as having finished it.
+// A company without a service or an area is sent to the first-time guide's step instead.
 export function newCustomer() {
   if (globalThis.Admin?.guideBlock?.()) return;
   modal(

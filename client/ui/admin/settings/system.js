@@ -1,0 +1,28 @@
+// The "System" tab: the running version, and the place of the backup panel.
+
+const BUILD = 101; // also names the offline cache of the client's files
+
+const version = { app: null }; // the desktop program's version, once it has answered
+
+// In a browser there is no program version: "Web app" stands in its place.
+export const versionText = () => T('Version {version} (build {build})', { version: version.app ?? T('Web app'), build: BUILD });
+
+// Asked once as the client starts; the text on screen follows the answer.
+export function askShellVersion() {
+  const shell = globalThis.RezevoShell;
+  if (typeof shell?.version !== 'function') return;
+  Promise.resolve(shell.version())
+    .then((v) => {
+      if (!v) return;
+      version.app = String(v);
+      const line = document.getElementById('setversion');
+      if (line) line.textContent = versionText();
+    })
+    .catch(() => {});
+}
+
+export function systemHtml() {
+  return `<section class="panel setcard" aria-labelledby="setversion-h"><h2 class="panel-title" id="setversion-h">${esc(T('Version'))}</h2>
+<p id="setversion">${esc(versionText())}</p></section>
+<div id="setbackup"><!-- the Backup and restore panel goes here --></div>`;
+}
