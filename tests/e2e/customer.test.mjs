@@ -339,8 +339,8 @@ describe('the customer drawer and history editing', { skip }, () => {
     const ask = page.locator('.modal');
     await ask.waitFor();
     assert.equal(await page.locator('#mtitle').textContent(), 'Remove this job?');
-    assert.match((await ask.locator('.modal-body').textContent()).trim(),
-      /^Una Unattached — 6 Mill Lane\b.*\. Its history stays on the customer \(it carries a balance of £82\.00\)\.$/);
+    assert.equal((await ask.locator('.modal-body').textContent()).trim(),
+      'Una Unattached — 6 Mill Lane, Cupar. Its history stays on the customer (it carries a balance of £82.00).');
     await ask.getByRole('button', { name: 'Cancel' }).click();
     await ask.waitFor({ state: 'detached' });
     assert.ok(await page.evaluate((id) => BL.get('job', id) != null, ids.unaJob), 'Cancel keeps the job');

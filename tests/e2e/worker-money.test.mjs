@@ -40,8 +40,9 @@ describe('a worker’s payments, paid marks and hand-in', { skip }, () => {
     }
     office.adjust(ids.ann.cu, ids.ann.job, 500, 'Earlier visit', '2026-01-05');
     office.pay(ids.ann.cu, ids.ann.job, 500, 'pm-cash', '2026-01-05');
+    const jobs = Object.values(ids).map((x) => x.job);
     ids.ws = office.newWorksheet(SHEET);
-    office.addJobs(ids.ws, Object.values(ids).map((x) => x.job));
+    office.addJobs(ids.ws, jobs);
     office.upsert('worker_perm', String(staff.id), { user: staff.id, record_payments: true, edit_customers: false });
     await send(office);
     await office.setHolders(ids.ws, [staff.id]);
@@ -67,6 +68,7 @@ describe('a worker’s payments, paid marks and hand-in', { skip }, () => {
     await row('ann').waitFor();
   }
   async function openPayment(key) {
+    if (await pop().count()) await page.keyboard.press('Escape'); // left open by a failed test
     await row(key).locator('[data-act=wpay]').click();
     await pop().waitFor();
   }
@@ -103,7 +105,9 @@ describe('a worker’s payments, paid marks and hand-in', { skip }, () => {
     assert.deepEqual(await paymentsOnServer('bob'), [[-750, null]], 'no method nobody chose');
   });
 
-  test('a paid mark made with no signal survives a reload and stays once the payment is confirmed', async () => {
+  test('a paid mark made with no signal survives a reload and stays once the payment is confirmed', async (t) => {
+    t.after(() => browser.context.setOffline(false));
+    await openSheet();
     await until('the offline copy of the page', () => page.evaluate(() => Boolean(navigator.serviceWorker?.controller)));
     await openPayment('cat');
     await browser.context.setOffline(true);
@@ -124,7 +128,9 @@ describe('a worker’s payments, paid marks and hand-in', { skip }, () => {
     assert.deepEqual(await paymentsOnServer('cat'), [[-1500, null]], 'sent once');
   });
 
-  test('a payment the server refuses takes its paid mark with it', async () => {
+  test('a payment the server refuses takes its paid mark with it', async (t) => {
+    t.after(() => browser.context.setOffline(false));
+    await openSheet();
     await openPayment('eve');
     await browser.context.setOffline(true);
     await page.keyboard.press('Enter');
@@ -155,6 +161,7 @@ describe('a worker’s payments, paid marks and hand-in', { skip }, () => {
       await dialog.waitFor({ state: 'detached' });
     };
     const tick = (key) => row(key).locator('[data-act=tick]').click();
+    await openSheet();
 
     await tick('ann');
     await tick('bob');
