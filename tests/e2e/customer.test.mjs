@@ -54,6 +54,15 @@ describe('the customer drawer and history editing', { skip }, () => {
     ids.ginaJob = job(ids.gina, 4, { next_due: daysFromToday(5) });
     visit(ids.gina, ids.ginaJob, daysFromToday(-21));
 
+    // £96.50 of visits on the job and £14.50 paid for the customer but for no job
+    ids.una = addCustomer(office, 'Una Unattached', '6');
+    ids.unaJob = job(ids.una, 5, { next_due: daysFromToday(14) });
+    visit(ids.una, ids.unaJob, daysFromToday(-35), 5000);
+    visit(ids.una, ids.unaJob, daysFromToday(-7), 4650);
+    office.pay(ids.una, null, 1450, 'pm-cash', daysFromToday(-6));
+    ids.unaSheet = office.newWorksheet('Una sheet');
+    office.addJobs(ids.unaSheet, [ids.unaJob]);
+
     ids.lena = addCustomer(office, 'Lena Long', '3');
     ids.lenaJob = job(ids.lena, 3, { next_due: daysFromToday(3) });
     for (let i = 1; i <= 30; i += 1) visit(ids.lena, ids.lenaJob, daysFromToday(-7 * i), 1200);
@@ -317,6 +326,31 @@ describe('the customer drawer and history editing', { skip }, () => {
     assert.ok(m.scroll > m.height + 100, 'the rest scroll');
     assert.deepEqual(await seriousViolations(page, '#drawer'), []);
     await shoot(page, 'drawer-long-history');
+  });
+
+  test('one job, one balance: Areas, the drawer, "Remove this job?" and the worksheet quote the same', async () => {
+    await openCustomer('Una Unattached');
+    const areaRow = page.locator('#rdBox tr', { hasText: 'Una Unattached' });
+    assert.equal((await areaRow.locator('.c-owes').innerText()).trim(), '£82.00', 'Areas');
+    assert.equal((await drawer().locator('.cjob .amt.owe').innerText()).trim(), '£82.00', 'the drawer’s job');
+    assert.match(await drawer().locator('.balbox').innerText(), /Owes\s*£82\.00/i, 'the customer');
+
+    await drawer().locator('.cjob').getByRole('button', { name: 'Remove' }).click();
+    const ask = page.locator('.modal');
+    await ask.waitFor();
+    assert.equal(await page.locator('#mtitle').textContent(), 'Remove this job?');
+    assert.equal((await ask.locator('.modal-body').textContent()).trim(),
+      'Una Unattached — 6 Mill Lane, Cupar. Its history stays on the customer (it carries a balance of £82.00).');
+    await ask.getByRole('button', { name: 'Cancel' }).click();
+    await ask.waitFor({ state: 'detached' });
+    assert.ok(await page.evaluate((id) => BL.get('job', id) != null, ids.unaJob), 'Cancel keeps the job');
+
+    await page.keyboard.press('Escape');
+    await drawer().waitFor({ state: 'hidden' });
+    await page.locator('[data-view=work]').first().click();
+    await page.locator(`#wsTabs [data-act=sheet][data-ws="${ids.unaSheet}"]`).click();
+    const owed = page.locator(`#sheetPanel tr.wr[data-row="${ids.unaJob}"] .c-owed`);
+    assert.equal((await owed.innerText()).trim(), '£82.00', 'the worksheet');
   });
 
   test('the Schedule opens the drawer from a row\'s Maintain and a double click, and a payment chip opens the edit box', async () => {

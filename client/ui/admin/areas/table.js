@@ -1,6 +1,7 @@
 // The Areas table: one row per shown job, in round order.
 
 import { freqLabel } from '../../app/display/frequency.js';
+import { paidOn } from '../../app/display/money.js';
 
 const GRIP = `<svg viewBox="0 0 12 12" width="12" height="12" aria-hidden="true"><circle cx="3.5" cy="3.5" r="1.4"/><circle cx="8.5" cy="3.5" r="1.4"/><circle cx="3.5" cy="8.5" r="1.4"/><circle cx="8.5" cy="8.5" r="1.4"/></svg>`;
 const BALLOON = `<svg viewBox="0 0 16 16" width="13" height="13" aria-hidden="true"><path d="M2 3.5A1.5 1.5 0 0 1 3.5 2h9A1.5 1.5 0 0 1 14 3.5v6a1.5 1.5 0 0 1-1.5 1.5H7l-3.2 2.6a.4.4 0 0 1-.6-.3V11h0A1.5 1.5 0 0 1 2 9.5z" fill="currentColor"/></svg>`;
@@ -14,10 +15,6 @@ const COLUMNS = /* i18n */ {
   'c-next': 'Next due',
   'c-owes': 'Owes',
 };
-
-// A payment for the job dated on the work date.
-export const paidToday = (jobId) =>
-  BL.eventsAll(jobId).some((e) => e.data.kind === 'payment' && e.data.entry_date === workDate());
 
 function customerCell(job, name) {
   const status = TS(job.status || '') || '—';
@@ -54,7 +51,7 @@ function rowHtml(rec, i, count, row, moved) {
   const job = rec.data;
   const addr = [row.addr, row.postcode].filter(Boolean).join(' · ');
   const cls = rec.uuid === moved ? ' class="moved"' : '';
-  const paid = paidToday(rec.uuid);
+  const paid = paidOn(rec.uuid, workDate());
   return `<tr data-act="editcust" data-cu="${esc(job.customer ?? '')}" data-job="${esc(rec.uuid)}"${cls}>
 <td class="handle" title="${esc(T('Drag to re-order (or use ▲ ▼)'))}">${GRIP}</td>
 <td class="c-cust">${customerCell(job, row.name)}</td>

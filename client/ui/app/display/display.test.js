@@ -4,7 +4,7 @@ import { createI18n } from '../../../i18n/create.js';
 import { company, rec } from '../../../data/bl/tests/records.js';
 import {
   balCell, custInfo, describeBal, dueClass, fmtDay, fmtDur, freqWeeks, fullAddr, gcIcon, money2, owedCell,
-  owesClass, ukdate, who,
+  owesClass, paidOn, ukdate, who,
 } from './index.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }));
@@ -154,4 +154,29 @@ test('who ticked reads "you", a known name or "a colleague"; GoCardless payers c
   assert.match(marker, /<title>Last payment by GoCardless — 01\/02\/2026<\/title>/);
   assert.equal(gcIcon('j3'), '');
   assert.equal(gcIcon('j1'), '');
+});
+
+test('a job is paid on a date by a payment booked to it that day, confirmed or still waiting', () => {
+  const DAY = '2026-03-09';
+  const pay = (id, job, date) => rec('event', id, { kind: 'payment', customer: 'c1', job, entry_date: date, amount_pence: -500 });
+  const made = company([
+    rec('customer', 'c1', { name: 'Ann' }),
+    rec('job', 'j1', { customer: 'c1' }),
+    rec('job', 'j2', { customer: 'c1' }),
+    rec('job', 'j3', { customer: 'c1' }),
+    pay('p1', 'j1', DAY),
+    pay('p2', 'j2', '2026-03-08'),
+    pay('p3', null, DAY),
+  ]);
+  globalThis.BL = made.core;
+  made.core.pay('c1', 'j3', 700, null, DAY);
+  const cases = [
+    ['confirmed that day', 'j1', true],
+    ['paid on another day', 'j2', false],
+    ['waiting to be sent', 'j3', true],
+    ['a job that is gone', 'gone', false],
+  ];
+  for (const [what, job, want] of cases) assert.equal(paidOn(job, DAY), want, what);
+  made.core.remove('event', made.S.outbox.at(-1).op.uuid);
+  assert.equal(paidOn('j3', DAY), false, 'a waiting payment dropped takes its mark with it');
 });

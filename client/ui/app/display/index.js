@@ -10,6 +10,6 @@ export { freqLabel, freqWeeks } from './frequency.js';
 export { INACTIVE_AREA, firstActiveJob, isInactiveArea } from './jobs.js';
 export { dialHref } from './phone.js';
 export { gcIcon } from './gocardless.js';
-export { balCell, describeBal, money2, owedCell, owesClass } from './money.js';
+export { balCell, describeBal, money2, owedCell, owesClass, paidOn } from './money.js';
 export { who } from './people.js';
 export { workDate } from '../frame/state.js';

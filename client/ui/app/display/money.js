@@ -35,3 +35,11 @@ export function describeBal(pence) {
   if (pence < 0) return T('{amount} in credit', { amount: gbp(-pence) });
   return T('settled');
 }
+
+// Whether the job has a payment dated `date`, confirmed or still waiting to be
+// sent (a waiting one is in its customer's events, not yet in the job's).
+export function paidOn(jobId, date) {
+  const customer = BL.get('job', jobId)?.data.customer;
+  if (customer == null) return false;
+  return BL.eventsFor(customer).some((e) => e.data.kind === 'payment' && e.data.job === jobId && e.data.entry_date === date);
+}

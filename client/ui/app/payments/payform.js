@@ -1,6 +1,6 @@
 // The payment form, as a dialog or as a box beside its button: the full form
-// (how paid, amount, date) for the office, the simple one (amount only) for a
-// worker.
+// (how paid, amount, date) for the office, the simple one (how paid and the
+// amount, on the work date) for a worker.
 
 import { esc } from '../frame/esc.js';
 import { custInfo, fullAddr } from '../display/index.js';
@@ -10,30 +10,41 @@ import { openPop, say } from '../kit/popbox.js';
 import { toast } from '../frame/toast.js';
 import { modal } from '../frame/modal.js';
 
-// o's method when o gives one (even none), else how the customer last paid;
-// a method the company no longer has gives way to the first one.
-function methodToPreselect(o, methods) {
+// o's method when o gives one (even none), else how the customer last paid.
+// A method the company no longer has gives way to the first one in the
+// office's form, and to none in a worker's: a method nobody chose is left for
+// End of Day's check to catch.
+export function methodToPreselect(o, methods) {
   const wanted = 'method' in o ? o.method : BL.lastMethod(o.customer);
   if (methods.some((m) => m.uuid === wanted)) return wanted;
-  return methods[0]?.uuid ?? null;
+  return o.simple ? null : (methods[0]?.uuid ?? null);
+}
+
+// A worker may also leave it unrecorded.
+function methodField(o) {
+  const methods = BL.payMethods();
+  const chosen = methodToPreselect(o, methods) ?? '';
+  const option = (value, text) => `<option value="${esc(value)}"${value === chosen ? ' selected' : ''}>${esc(text)}</option>`;
+  const options = (o.simple ? [option('', T('Not recorded'))] : [])
+    .concat(methods.map((m) => option(m.uuid, TD(m.data.name))))
+    .join('');
+  return `<label class="pfield"><span>${esc(T('How paid'))}</span><select id="payMethod">${options}</select></label>`;
 }
 
 function fullFields(o) {
-  const methods = BL.payMethods();
-  const chosen = methodToPreselect(o, methods);
-  const options = methods
-    .map((m) => `<option value="${esc(m.uuid)}"${m.uuid === chosen ? ' selected' : ''}>${esc(TD(m.data.name))}</option>`)
-    .join('');
   return `<div class="pfields">
-<label class="pfield"><span>${esc(T('How paid'))}</span><select id="payMethod">${options}</select></label>
+${methodField(o)}
 <label class="pfield"><span>${esc(T('Amount'))} (${esc(CURSYM)})</span>${amountBox('payAmt', o.pence)}</label>
 <label class="pfield"><span>${esc(T('Date'))}</span><input id="payDate" type="date" value="${esc(workDate())}"></label>
 </div>`;
 }
 
 function simpleFields(o) {
-  return `<div class="pfields"><label class="pfield"><span>${esc(T('Amount received'))}</span>
-<span class="withsym"><span aria-hidden="true">${esc(CURSYM)}</span>${amountBox('payAmt', o.pence)}</span></label></div>`;
+  return `<div class="pfields">
+${methodField(o)}
+<label class="pfield"><span>${esc(T('Amount received'))}</span>
+<span class="withsym"><span aria-hidden="true">${esc(CURSYM)}</span>${amountBox('payAmt', o.pence)}</span></label>
+</div>`;
 }
 
 export function whoLine(customer) {
@@ -48,7 +59,7 @@ function save(o, el) {
     say(el, T('Enter an amount above zero.'));
     return true;
   }
-  const method = o.simple ? (o.method ?? null) : el.querySelector('#payMethod')?.value || null;
+  const method = el.querySelector('#payMethod').value || null;
   const date = o.simple ? workDate() : el.querySelector('#payDate')?.value || workDate();
   if (o.save) o.save(o.customer, o.job ?? null, p, method, date);
   else BL.pay(o.customer, o.job ?? null, p, method, date);

@@ -4,6 +4,7 @@ import { createI18n } from '../../../i18n/create.js';
 import { company, rec, WORKER } from '../../../data/bl/tests/records.js';
 import { penceOf } from '../kit/amount.js';
 import { placeBox } from '../kit/place.js';
+import { methodToPreselect } from './payform.js';
 import { eodHint, eodPaySuggestion, workerDue } from './suggest.js';
 
 Object.assign(globalThis, createI18n({ lang: 'en-GB' }));
@@ -101,4 +102,24 @@ test('a worker is shown only what the server says is owed on the one job', () =>
     if (kind) core.tick('w1', 'j1', kind, { date: DAY });
     assert.deepEqual(workerDue(answer, 'j1', 'c1', DAY), { pence, hint, method }, what);
   }
+});
+
+test('the method preselected: the office falls back to the first method, a worker to none', () => {
+  const core = shop([
+    rec('payment_method', 'cash', { name: 'Cash', sort_order: 1 }),
+    rec('payment_method', 'bank', { name: 'Bank transfer', sort_order: 2 }),
+    rec('event', 'p0', { kind: 'payment', customer: 'c1', entry_date: '2026-02-01', amount_pence: -100, payment_method: 'bank' }),
+  ]);
+  const methods = core.payMethods();
+  const cases = [
+    // what, options, preselected
+    ['office, no method given: how the customer last paid', { customer: 'c1' }, 'bank'],
+    ['office, a method given', { customer: 'c1', method: 'cash' }, 'cash'],
+    ['office, none given', { customer: 'c1', method: null }, 'cash'],
+    ['office, a method the company no longer has', { customer: 'c1', method: 'gone' }, 'cash'],
+    ['worker, the customer’s usual method', { customer: 'c1', method: 'bank', simple: true }, 'bank'],
+    ['worker, no usual method', { customer: 'c1', method: null, simple: true }, null],
+    ['worker, a usual method the company no longer has', { customer: 'c1', method: 'gone', simple: true }, null],
+  ];
+  for (const [what, o, want] of cases) assert.equal(methodToPreselect(o, methods), want, what);
 });

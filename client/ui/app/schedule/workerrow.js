@@ -2,7 +2,7 @@
 // what the worker may do. Only ticks dated the work date count.
 
 import { esc } from '../frame/esc.js';
-import { dueClass, fmtDay, who } from '../display/index.js';
+import { dueClass, fmtDay, paidOn, who } from '../display/index.js';
 import { UI, me } from '../frame/state.js';
 import { rowClasses, rowTicks, tickChips } from './chips.js';
 import { dialHref } from '../display/phone.js';
@@ -28,7 +28,7 @@ function details(ws, r, t, date) {
   const price = BL.effPrice(r.job, date);
   if (price) out += ` <span class="chip price">${esc(fmtAmt(price))}</span>`;
   out += tickChips(t);
-  if (UI.paid.get(`${ws}|${date}`)?.has(r.uuid)) out += ` <span class="chip ok">${esc(T('✓ Payment received'))}</span>`;
+  if (paidOn(r.uuid, date) || UI.paid.get(`${ws}|${date}`)?.has(r.uuid)) out += ` <span class="chip ok">${esc(T('✓ Payment received'))}</span>`;
   for (const note of r.notes) out += `<div class="wnote">📝 ${esc(note)}</div>`;
   return out;
 }

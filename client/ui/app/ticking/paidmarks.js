@@ -1,5 +1,6 @@
-// Which jobs on a worker's worksheet already have a payment that day: asked
-// of the server once per worksheet and date in each run, never an amount.
+// Which jobs on a worker's worksheet already have a payment that day, as the
+// server says: asked once per worksheet and date in each run, never an amount.
+// A payment on this device marks its row by itself (`paidOn`), waiting or not.
 
 import { UI } from '../frame/state.js';
 import { render } from '../frame/render.js';
@@ -8,8 +9,7 @@ const asked = new Set();
 
 const paidKey = (ws, date) => `${ws}|${date}`;
 
-// Marks a job paid at once, before its payment is even queued.
-export function markPaid(ws, date, job) {
+function markPaid(ws, date, job) {
   const key = paidKey(ws, date);
   if (!UI.paid.has(key)) UI.paid.set(key, new Set());
   UI.paid.get(key).add(job);
@@ -27,7 +27,6 @@ export function ensurePaid(ws, date) {
   Promise.resolve()
     .then(() => BL.owed(ws, date))
     .then((answer) => {
-      // marks made here while the server was asked stay: it may not have the payment yet
       for (const [job, paid] of Object.entries(answer?.paid ?? {})) if (paid) markPaid(ws, date, job);
       render(true);
     })

@@ -5,6 +5,7 @@ import { company, rec } from '../../../data/bl/tests/records.js';
 import { leavesCell, priceChange, priceKeyEnds } from './dayprice.js';
 import { collected, doneJobs } from './eod.js';
 import { eodNoMethod, finishMessage } from './finish.js';
+import { handinQuestion } from './handin.js';
 import { clearPlan, markAllMessage, markAllPlan } from './markall.js';
 import { chosenNext } from './tick.js';
 
@@ -117,4 +118,14 @@ test('the finish toast follows the server’s answer', () => {
   assert.equal(finishMessage({ events: 1, jobs_updated: 1 }), 'End of Day saved — 1 job updated, 0 taken off the worksheet');
   assert.equal(finishMessage({ events: 0 }), 'End of Day saved — nothing had been ticked');
   assert.equal(finishMessage(null), 'End of Day saved — nothing had been ticked');
+});
+
+test('handing in names how many jobs are not ticked', () => {
+  const ask = 'Hand “Monday” to your admin for checking? You can take it back if you need to change something.';
+  const cases = [
+    [0, ask],
+    [1, `1 job on it is not ticked yet. ${ask}`],
+    [4, `4 jobs on it are not ticked yet. ${ask}`],
+  ];
+  for (const [n, want] of cases) assert.equal(handinQuestion('Monday', n), want, String(n));
 });

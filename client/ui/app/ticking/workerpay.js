@@ -1,12 +1,12 @@
-// A worker's "Paid" on a worksheet row: what the server says is owed, then the
-// payment form; the row shows its paid mark at once.
+// A worker's "Payment" on a worksheet row: what the server says is owed and
+// how the customer usually pays, then the payment form. The row's paid mark
+// follows from the payment itself, waiting or confirmed.
 
 import { workDate } from '../frame/state.js';
 import { syncNow } from '../frame/syncnow.js';
 import { liveButton } from '../kit/popbox.js';
 import { payDialog } from '../payments/payform.js';
 import { workerDue } from '../payments/suggest.js';
-import { markPaid } from './paidmarks.js';
 import { toast } from '../frame/toast.js';
 
 export async function workerPay(el) {
@@ -29,9 +29,5 @@ export async function workerPay(el) {
     method: due.method,
     title: T('Payment received'),
     simple: true,
-    save(c, j, p, method, day) {
-      markPaid(ws, day, j);
-      BL.pay(c, j, p, method, day);
-    },
   }, liveButton(el) ?? el); // the list may have been redrawn while the server was asked
 }

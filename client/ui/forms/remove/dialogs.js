@@ -1,12 +1,11 @@
 // "Remove this job?" and "Remove this customer?".
 
 import { removeCustomerRecords, removeJobRecords } from './records.js';
-import { customerQuestion, jobQuestion } from './texts.js';
+import { customerQuestion, jobRemovalText } from './texts.js';
 
 export function removeJob(jobId) {
-  const row = BL.row(jobId);
-  if (!row) return;
-  const text = jobQuestion(row.name || '—', row.addr || '—', BL.jobBalance(jobId));
+  const text = jobRemovalText(jobId);
+  if (!text) return;
   confirmBox(T('Remove this job?'), text, T('Remove job'), () => {
     removeJobRecords([jobId]);
     toast(T('Job removed'));

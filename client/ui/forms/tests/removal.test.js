@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { rec } from '../../../data/bl/tests/records.js';
 import { noteChange } from '../custwin/notes.js';
 import { removeCustomerRecords, removeJobRecords } from '../remove/records.js';
-import { customerQuestion, jobQuestion } from '../remove/texts.js';
+import { customerQuestion, jobQuestion, jobRemovalText } from '../remove/texts.js';
 import { page } from './page.js';
 
 const outbox = (S) => S.outbox.map((e) => `${e.op.op} ${e.op.entity} ${e.op.uuid}`);
@@ -53,6 +53,20 @@ test('the removal questions name the balance only when there is one, a credit wi
     ],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
+});
+
+test('"Remove this job?" quotes the balance the job shows everywhere, money paid for no job taken off', () => {
+  page([
+    rec('customer', 'c1', { name: 'Ann' }),
+    rec('address', 'a1', { customer: 'c1', house_no: '4', line1: 'Mill Lane', is_billing: true }),
+    rec('job', 'j1', { customer: 'c1', created: '2024-01-01' }),
+    rec('event', 'v1', { kind: 'complete', customer: 'c1', job: 'j1', entry_date: '2026-03-02', amount_pence: 9650 }),
+    rec('event', 'p1', { kind: 'payment', customer: 'c1', entry_date: '2026-03-02', amount_pence: -1450 }),
+  ]);
+  assert.equal(BL.jobBalance('j1'), 9650, 'the job\'s own balance');
+  assert.equal(BL.shownBalance('j1'), 8200, 'what every screen shows');
+  assert.equal(jobRemovalText('j1'), 'Ann — 4 Mill Lane. Its history stays on the customer (it carries a balance of £82.00).');
+  assert.equal(jobRemovalText('gone'), null);
 });
 
 test('saving notes: emptied or ticked Remove removes, surrounding spaces change nothing', () => {
