@@ -4,7 +4,7 @@
 import { $ } from '../frame/dom.js';
 import { esc } from '../frame/esc.js';
 import { dueLegendHTML, fmtDur, workDate } from '../display/index.js';
-import { UI, dataReady, isAdmin, isoDate } from '../frame/state.js';
+import { UI, isAdmin, isoDate } from '../frame/state.js';
 import { adminRowHTML } from './adminrow.js';
 import { dueGroups } from './due/groups.js';
 import { dueHTML, selValue } from './due/draw.js';
@@ -75,8 +75,7 @@ function sheetPanel(w, date, admin, selN) {
 }
 
 function noSheet(admin) {
-  let text = T('Loading your worksheets…');
-  if (dataReady()) text = admin ? T('No worksheets yet. Create one with “Add Worksheet”.') : T('No worksheets have been given to you yet. Ask your admin.');
+  const text = admin ? T('No worksheets yet. Create one with “Add Worksheet”.') : T('No worksheets have been given to you yet. Ask your admin.');
   return `<div class="panel sheetpanel none"><p class="muted" role="status">${esc(text)}</p></div>`;
 }
 
