@@ -78,36 +78,42 @@ describe('the first download and the drawn icons', { skip }, () => {
 
   test('every icon of the Schedule draws at both widths, and no sign is left to a font', async () => {
     const { page } = browser;
-    await page.locator('tr.dg.group [data-act=dueround]').first().click(); // an area's due jobs onto its worksheet
-    const open = page.locator('#sheetPanel tr[data-row]:has([data-act=tick])').first();
-    await open.waitFor();
-    const id = await open.getAttribute('data-row');
-    const first = page.locator(`#sheetPanel tr[data-row="${id}"]`);
-    // a job to text before visiting, ticked done
-    await page.evaluate((job) => BL.upsert('job', job, { call_ahead: true }), id);
-    await first.locator('[data-act=tick]').click();
-    await first.locator('.tickbtn.on').waitFor();
-    await first.locator('.callahead').waitFor();
-    assert.equal(await first.locator('.callahead').getAttribute('aria-label'), 'Text or call before visiting');
-    await shoot(page, 'rows-icons');
-
-    for (const size of [DESKTOP, PHONE]) {
-      await page.setViewportSize(size);
-      const icons = await page.evaluate(() =>
-        [...document.querySelectorAll('#main svg.icon')].map((svg) => {
-          const box = svg.getBoundingClientRect();
-          const drawn = svg.getBBox();
-          return { kind: svg.getAttribute('class'), width: box.width, height: box.height, drawn: drawn.width + drawn.height };
-        }),
-      );
-      const kinds = new Set(icons.map((i) => i.kind));
-      for (const kind of ['add', 'tick', 'grip', 'call']) assert.ok(kinds.has(`icon icon-${kind}`), `a ${kind} icon at ${size.width}px`);
-      const flat = icons.filter((i) => !(i.width > 0 && i.height > 0 && i.drawn > 0));
-      assert.deepEqual(flat, [], `every icon has a drawn size at ${size.width}px`);
+    const kinds = new Set();
+    async function measure() {
+      for (const size of [DESKTOP, PHONE]) {
+        await page.setViewportSize(size);
+        const icons = await page.evaluate(() =>
+          [...document.querySelectorAll('#main svg.icon')].map((svg) => {
+            const box = svg.getBoundingClientRect();
+            const drawn = svg.getBBox();
+            return { kind: svg.getAttribute('class'), width: box.width, height: box.height, drawn: drawn.width + drawn.height };
+          }),
+        );
+        for (const i of icons) kinds.add(i.kind);
+        const flat = icons.filter((i) => !(i.width > 0 && i.height > 0 && i.drawn > 0));
+        assert.deepEqual(flat, [], `every icon has a drawn size at ${size.width}px`);
+      }
+      await page.setViewportSize(DESKTOP);
+      const text = await page.locator('body').innerText();
+      assert.equal(FONT_DEPENDENT.exec(text)?.[0] ?? null, null, 'no sign that needs an emoji or full-width font');
     }
-    await page.setViewportSize(DESKTOP);
-    const text = await page.locator('body').innerText();
-    assert.equal(FONT_DEPENDENT.exec(text)?.[0] ?? null, null, 'no sign that needs an emoji or full-width font');
+
+    await page.locator('tr.dg.group [data-act=dueround]').first().click(); // an area's due jobs onto its worksheet
+    const first = page.locator('#sheetPanel tr[data-row]').first();
+    await first.waitFor();
+    const id = await first.getAttribute('data-row');
+    const row = page.locator(`#sheetPanel tr[data-row="${id}"]`);
+    await page.evaluate((job) => BL.upsert('job', job, { call_ahead: true }), id); // to text before visiting
+    await row.locator('.callahead').waitFor();
+    assert.equal(await row.locator('.callahead').getAttribute('aria-label'), 'Text or call before visiting');
+    await measure();
+
+    await page.locator('[data-act=eod]').click();
+    await row.locator('[data-act=tick]').click();
+    await row.locator('.tickbtn.on').waitFor();
+    await measure();
+    await shoot(page, 'rows-icons');
+    for (const kind of ['add', 'tick', 'grip', 'call']) assert.ok(kinds.has(`icon icon-${kind}`), `a ${kind} icon: ${[...kinds]}`);
     assert.deepEqual(browser.errors, []);
   });
 });
