@@ -53,12 +53,17 @@ export function render(force = false) {
     $('main').innerHTML = loadingHTML(BL.S);
     return;
   }
+  drawMain(role, force).afterRender?.();
+}
 
+// The main area, when its screen key changed or when forced; gives the
+// screen shown.
+function drawMain(role, force) {
   let screen = screenShown(role, isPhone());
   screen.prepare?.();
   const key = screenKey(screen, UI, BL.S, isoDate(new Date()));
   for (const o of overlays()) o.draw(force); // they follow every change, whatever the main area does
-  if (!force && key === UI.lastKey) return;
+  if (!force && key === UI.lastKey) return screen;
   UI.lastKey = key;
   applyStartView(role);
   screen = screenShown(role, isPhone());
@@ -72,6 +77,7 @@ export function render(force = false) {
   else main.innerHTML = notYet(screen);
   for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
   restore();
+  return screen;
 }
 
 // How an action asked to be followed: a redraw when something it draws from
