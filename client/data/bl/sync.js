@@ -114,11 +114,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
 
   // A first download can take many pages: each one is reported, with how far
   // it has come through the company's changes when the server says where they end.
-  function reportProgress(page, received) {
+  function reportProgress(page, received, saving) {
     S.download = {
       received,
       position: page.next_since,
       last: typeof page.last_seq === 'number' ? page.last_seq : null,
+      saving, // every page is in; what remains is writing them to this device
     };
     events.emit('progress');
   }
@@ -175,12 +176,13 @@ export function makeSync({ env, S, http, store, events, expired }) {
       S.epoch = page.epoch;
       if (changed) bump(S);
       received += saved.length;
-      if (first) reportProgress(page, received);
+      // "more" on a page that moved nothing would loop for ever
+      const last = !page.more || !changed;
+      if (first) reportProgress(page, received, last);
       // Pages are written in order by the database; the next page is fetched
       // meanwhile, and the round waits only for the last write.
       written = store.persistPage(saved);
-      // "more" on a page that moved nothing would loop for ever
-      if (!page.more || !changed) break;
+      if (last) break;
     }
     await written;
     checkSession(token);
