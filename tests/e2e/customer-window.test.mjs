@@ -180,7 +180,7 @@ describe('work done, removal and the customer window', { skip }, () => {
     await row.locator('textarea').fill('Dog in garden, gate sticks');
     await page.locator('#n_body').fill('  Ladder needed at the back  ');
     await page.getByRole('tab', { name: 'Details' }).click();
-    await page.locator('#cj_pick').selectOption({ label: '＋ Add another job' });
+    await page.locator('#cj_pick').selectOption({ label: '+ Add another job' });
     assert.equal(await page.locator('#j_round').inputValue(), '', 'a further job starts with no area');
     await page.locator('#j_service').selectOption({ label: 'Gutters' });
     await page.locator('#j_round').selectOption({ index: 1 });

@@ -102,7 +102,7 @@ describe('ticking off, a worker’s payment, hand-in and End of Day', { skip }, 
     await worker.context.setOffline(true);
     await page.keyboard.press('Enter');
     await pop.waitFor({ state: 'detached' });
-    await until('the paid mark', async () => (await row(page, ids.four).textContent()).includes('✓ Payment received'));
+    await until('the paid mark', async () => (await row(page, ids.four).textContent()).includes('Payment received'));
 
     await row(page, ids.four).locator('[data-act=tick]').click();
     await row(page, ids.other).locator('[data-act=skip]').click();
@@ -135,7 +135,7 @@ describe('ticking off, a worker’s payment, hand-in and End of Day', { skip }, 
     await until('everything to be sent', async () => (await page.evaluate(() => BL.pending())) === 0, { timeout: 30000 });
     await until('the confirmed copies', async () => !(await page.locator('#sheetPanel').textContent()).includes('sending…'), { timeout: 30000 });
     assert.equal(await row(page, ids.four).locator('.c-due').textContent(), dueShown, 'the provisional next due date stands');
-    assert.match(await row(page, ids.four).textContent(), /✓ Payment received/);
+    assert.match(await row(page, ids.four).textContent(), /Payment received/);
 
     const four = await serverEvents(ids.four);
     const done = four.filter((e) => e.kind === 'complete' && e.entry_date === TODAY);

@@ -39,6 +39,8 @@ export function makeSession({ env, S, settings, tokens, http, store, events, syn
     S.session = session;
     S.cursor = 0;
     S.epoch = -1;
+    // a failure of an earlier session says nothing about this one
+    Object.assign(S, { online: true, serverBusy: false, backoff: 0, n401: 0 });
     try {
       const me = (await http('GET', '/me')) || {};
       session.name = (me.user && me.user.name) || '';

@@ -12,7 +12,9 @@ export function newState() {
     sending: null, // outbox entries in a push awaiting its answer (sync.js)
     rejected: [], // refused changes, for the banner; memory only
     online: true,
+    serverBusy: false, // the last failure was the server's own (5xx), not a lost signal
     syncing: false,
+    download: null, // a first download under way: { received, position, last, saving } (sync.js)
     updateRequired: false,
     lastSync: null,
     seq: 0,

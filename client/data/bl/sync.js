@@ -112,8 +112,22 @@ export function makeSync({ env, S, http, store, events, expired }) {
     );
   }
 
+  // A first download can take many pages: each one is reported, with how far
+  // it has come through the company's changes when the server says where they end.
+  function reportProgress(page, received, saving) {
+    S.download = {
+      received,
+      position: page.next_since,
+      last: typeof page.last_seq === 'number' ? page.last_seq : null,
+      saving, // every page is in; what remains is writing them to this device
+    };
+    events.emit('progress');
+  }
+
   async function pullAll(token) {
     let written = Promise.resolve();
+    const first = !S.lastSync;
+    let received = 0;
     for (;;) {
       const page = await http('GET', pullPath());
       checkSession(token);
@@ -125,6 +139,9 @@ export function makeSync({ env, S, http, store, events, expired }) {
       ) {
         throw unusable('pull');
       }
+      // an answer came: whatever failed before, the server is reachable again
+      S.online = true;
+      S.serverBusy = false;
       if (page.reset) {
         S.recs = new Map();
         S.ledger = null;
@@ -158,11 +175,14 @@ export function makeSync({ env, S, http, store, events, expired }) {
       S.cursor = page.next_since;
       S.epoch = page.epoch;
       if (changed) bump(S);
+      received += saved.length;
+      // "more" on a page that moved nothing would loop for ever
+      const last = !page.more || !changed;
+      if (first) reportProgress(page, received, last);
       // Pages are written in order by the database; the next page is fetched
       // meanwhile, and the round waits only for the last write.
       written = store.persistPage(saved);
-      // "more" on a page that moved nothing would loop for ever
-      if (!page.more || !changed) break;
+      if (last) break;
     }
     await written;
     checkSession(token);
@@ -192,6 +212,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
     } else if (err.offline || !err.status || err.status >= 500) {
       if (!err.offline && !err.status) env.log.warn('sync:', err);
       S.online = false;
+      S.serverBusy = err.status >= 500;
       S.backoff = Math.min(MAX_BACKOFF_MS, S.backoff ? S.backoff * 2 : FIRST_BACKOFF_MS);
       retryIn(S.backoff);
     } else {
@@ -214,13 +235,16 @@ export function makeSync({ env, S, http, store, events, expired }) {
         bump(S);
         store.persistOutbox([], confirmed);
       }
-      Object.assign(S, { n401: 0, online: true, backoff: 0, lastSync: env.now() });
+      Object.assign(S, { n401: 0, online: true, serverBusy: false, backoff: 0, lastSync: env.now() });
       store.persistMeta();
       S.updateRequired = false;
     } catch (err) {
       if (!(err instanceof StaleRound)) await failed(err, token, mine);
     } finally {
-      if (mine === round) S.syncing = false;
+      if (mine === round) {
+        S.syncing = false;
+        S.download = null;
+      }
       events.emit('sync');
       events.emit('change');
     }
@@ -284,6 +308,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
       if (S.pushT) env.clearTimeout(S.pushT);
       S.pushT = null;
       S.syncing = false;
+      S.download = null;
       round += 1;
     },
   };

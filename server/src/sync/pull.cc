@@ -95,6 +95,8 @@ std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRe
     append_change(out, r);
   }
   out += R"(],"epoch":)" + std::to_string(epoch);
+  // Where the company's changes end, so a device can tell how far a long download has come.
+  out += R"(,"last_seq":)" + std::to_string(tx->last_seq());
   out += R"(,"more":)" + std::string(page.more ? "true" : "false");
   out += R"(,"next_since":)" + std::to_string(page.next_since);
   out += R"(,"reset":)" + std::string(reset ? "true" : "false") + "}";

@@ -25,7 +25,8 @@ struct PullRequest {
   std::vector<std::string> entities;  // empty: every synced entity
 };
 
-// The answer as JSON text: `reset`, `changes`, `next_since`, `epoch`, `more`.
+// The answer as JSON text: `reset`, `changes`, `next_since`, `epoch`, `more`, and `last_seq`,
+// the company's latest change position.
 std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request);
 
 }  // namespace rezevo::sync

@@ -66,6 +66,8 @@ TEST_F(Protocol, FirstPullThenPagesInChangeOrder) {
   EXPECT_EQ(idle.json["changes"].size(), 0u);
   EXPECT_EQ(idle.json["next_since"], since);
   EXPECT_FALSE(idle.json["more"].get<bool>());
+  // Where the company's changes end, for a device to tell how far its download has come.
+  EXPECT_EQ(idle.json["last_seq"], since);
 
   // A cursor from a fresh device with epoch 0 and a cursor past the company's end both reset.
   EXPECT_TRUE(pull(admin_, 0, 0).json["reset"].get<bool>());

@@ -57,13 +57,55 @@ test('pull: first pull from the start, pages applied in order, saved with their 
     at: '2026-01-01T00:00:00Z',
   });
   assert.deepEqual([S.cursor, S.epoch, S.online, S.syncing, S.lastSync], [5, 7, true, false, 1700000000000]);
-  assert.deepEqual(heard, ['sync', 'sync', 'change']);
+  assert.deepEqual(heard, ['sync', 'progress', 'progress', 'sync', 'change']);
 
   // a restart on the same device has the records and the position
   const after = makeCore({ dev });
   await after.core.init();
   assert.deepEqual([...after.S.recs.keys()].sort(), ['customer|c1', 'customer|c3']);
   assert.deepEqual([after.S.cursor, after.S.epoch, after.S.lastSync], [5, 7, 1700000000000]);
+});
+
+test('pull: a first download reports each page, how far it has come, and nothing once it is done', async () => {
+  const pages = [
+    page([rec(1), rec(2)], 40, true, { last_seq: 100 }),
+    page([rec(3)], 70, true, { last_seq: 110 }), // the company moved on meanwhile
+    page([rec(4)], 110, false), // a server that does not say where its changes end
+  ];
+  const { core, S } = await signedIn(() => pages.shift());
+  const seen = [];
+  core.on((e) => {
+    if (e === 'progress') seen.push({ ...S.download });
+  });
+  await core.sync();
+  assert.deepEqual(seen, [
+    { received: 2, position: 40, last: 100, saving: false },
+    { received: 3, position: 70, last: 110, saving: false },
+    { received: 4, position: 110, last: null, saving: true },
+  ]);
+  assert.equal(S.download, null);
+
+  // later rounds are not a first download
+  pages.push(page([rec(5)], 111, false, { last_seq: 111 }));
+  seen.length = 0;
+  await core.sync();
+  assert.deepEqual(seen, []);
+});
+
+test('a server fault is told apart from lost signal; a session begins online whatever came before', async () => {
+  const busy = () => ({ status: 503, body: 'busy' });
+  let answer = busy;
+  const h = await signedIn(() => answer());
+  await h.core.sync();
+  assert.deepEqual([h.S.online, h.S.serverBusy], [false, true]);
+  answer = offline;
+  await h.core.sync();
+  assert.deepEqual([h.S.online, h.S.serverBusy], [false, false]);
+  answer = busy;
+  await h.core.sync();
+  await h.core.logout();
+  await h.core.login('a@b.c', 'pw');
+  assert.deepEqual([h.S.online, h.S.serverBusy, h.S.backoff], [true, false, 0]);
 });
 
 test('pull: a page that brings nothing does not move the model version', async () => {

@@ -2,8 +2,8 @@
 
 import { freqLabel } from '../../app/display/frequency.js';
 import { paidOn } from '../../app/display/money.js';
+import { ICON } from '../../app/frame/icons.js';
 
-const GRIP = `<svg viewBox="0 0 12 12" width="12" height="12" aria-hidden="true"><circle cx="3.5" cy="3.5" r="1.4"/><circle cx="8.5" cy="3.5" r="1.4"/><circle cx="3.5" cy="8.5" r="1.4"/><circle cx="8.5" cy="8.5" r="1.4"/></svg>`;
 const BALLOON = `<svg viewBox="0 0 16 16" width="13" height="13" aria-hidden="true"><path d="M2 3.5A1.5 1.5 0 0 1 3.5 2h9A1.5 1.5 0 0 1 14 3.5v6a1.5 1.5 0 0 1-1.5 1.5H7l-3.2 2.6a.4.4 0 0 1-.6-.3V11h0A1.5 1.5 0 0 1 2 9.5z" fill="currentColor"/></svg>`;
 
 const COLUMNS = /* i18n */ {
@@ -30,7 +30,7 @@ function nextCell(next) {
 
 function owesCell(jobId, paid) {
   const bal = BL.shownBalance(jobId);
-  const tick = paid ? ` <span class="chip paid" title="${esc(T('Payment recorded today'))}">✓</span>` : '';
+  const tick = paid ? ` <span class="chip paid" title="${esc(T('Payment recorded today'))}">${ICON.tick}</span>` : '';
   return `<span class="amt ${owesClass(bal)}">${balCell(bal)}</span>${tick}`;
 }
 
@@ -53,7 +53,7 @@ function rowHtml(rec, i, count, row, moved) {
   const cls = rec.uuid === moved ? ' class="moved"' : '';
   const paid = paidOn(rec.uuid, workDate());
   return `<tr data-act="editcust" data-cu="${esc(job.customer ?? '')}" data-job="${esc(rec.uuid)}"${cls}>
-<td class="handle" title="${esc(T('Drag to re-order (or use ▲ ▼)'))}">${GRIP}</td>
+<td class="handle" title="${esc(T('Drag to re-order (or use ▲ ▼)'))}">${ICON.grip}</td>
 <td class="c-cust">${customerCell(job, row.name)}</td>
 <td class="c-addr">${esc(addr)}</td>
 <td class="c-freq"><span class="chip freq">${esc(freqLabel(job))}</span></td>

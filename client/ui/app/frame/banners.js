@@ -1,5 +1,5 @@
 // The banners under the toolbar: new version, outdated client, refused
-// changes, balances that failed to load, lost signal.
+// changes, balances that failed to load, lost signal or a busy server.
 
 import { setHtml } from './dom.js';
 import { esc } from './esc.js';
@@ -27,7 +27,9 @@ export function bannersFor({ S, pending, rejected, admin, update }) {
       : T('{why}: what people owe may be missing or out of date.', { why });
     out.push(banner('bad', text, button('ledgerretry', T('Try again'))));
   }
-  if (!S.online) {
+  if (!S.online && S.serverBusy) {
+    out.push(banner('', T('The server is busy; your changes are kept and will be sent.'), button('retry', T('Try now'))));
+  } else if (!S.online) {
     const more = pending > 0
       ? Tn(pending, '{n} change will be sent when you are back online.', '{n} changes will be sent when you are back online.')
       : T('You can keep working; changes are sent when you are back online.');

@@ -6,7 +6,8 @@ import { $, isPhone } from './dom.js';
 import { esc } from './esc.js';
 import { overlays, roleOf, screenShown } from './registry.js';
 import { screenKey } from './screenkey.js';
-import { UI, isoDate, me } from './state.js';
+import { loadingHTML } from './loading.js';
+import { UI, dataReady, isoDate, me } from './state.js';
 import { renderShell } from './toolbar.js';
 
 function notYet(screen) {
@@ -47,6 +48,12 @@ export function render(force = false) {
   renderBanners();
   // even a forced redraw would pull the rows from under the pointer; the drag's end redraws
   if (UI.rowDrag) return;
+  if (!dataReady()) {
+    UI.lastKey = ''; // the screen is drawn in full once the data is in
+    document.body.classList.remove('sched');
+    $('main').innerHTML = loadingHTML(BL.S);
+    return;
+  }
   drawMain(role, force).afterRender?.();
 }
 

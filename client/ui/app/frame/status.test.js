@@ -4,6 +4,7 @@ import { createI18n } from '../../../i18n/create.js';
 import { bannersFor } from './banners.js';
 import { esc } from './esc.js';
 import { screenKey } from './screenkey.js';
+import { loadingHTML, loadingLine } from './loading.js';
 import { lastSyncText, syncStatusInfo } from './syncstatus.js';
 import { UPD } from './update.js';
 
@@ -18,6 +19,7 @@ test('the sync status says where this device stands', () => {
     [{ syncing: true, online: true }, 0, 'Syncing…', 'busy', 'Fetching your data for the first time'],
     [{ online: false, lastSync: today1403 }, 3, 'Offline · 14:03', 'off', 'No connection to the server. Last synced 14:03.'],
     [{ online: false }, 0, 'Offline', 'off', 'No connection to the server yet.'],
+    [{ online: false, serverBusy: true, lastSync: today1403 }, 2, 'Server busy', 'busy', 'The server is busy; your changes are kept and will be sent.'],
     [{ online: true, lastSync: yesterday }, 1, 'Sending · 5 Mar 14:03', 'busy', '1 change still to reach the server. Last synced 5 Mar 14:03.'],
     [{ online: true }, 2, 'Sending', 'busy', '2 changes still to reach the server. Last synced never.'],
     [{ online: true, syncing: true, lastSync: today1403 }, 0, 'Synced 14:03', 'ok', 'Everything on this device has reached the server. Last synced 14:03.'],
@@ -64,6 +66,9 @@ test('banners appear in order and escape what they show', () => {
   const worker = bannersFor({ S: { online: false, ledgerErr: 'boom <x>' }, pending: 0, rejected: [], admin: false });
   assert.doesNotMatch(worker, /Balances/);
   assert.match(worker, /You can keep working; changes are sent when you are back online\./);
+  const busy = bannersFor({ S: { online: false, serverBusy: true }, pending: 2, rejected: [], admin: false });
+  assert.match(busy, /The server is busy; your changes are kept and will be sent\./);
+  assert.doesNotMatch(busy, /No signal/);
   const admin = bannersFor({ S: { online: true, ledgerErr: 'boom <x>' }, pending: 0, rejected: [], admin: true });
   assert.match(admin, /Balances could not be refreshed \(boom &lt;x&gt;\): what people owe may be missing or out of date\./);
 });
@@ -90,4 +95,17 @@ test('esc replaces the five markup characters', () => {
   assert.equal(esc(null), '');
   assert.equal(esc(undefined), '');
   assert.equal(esc(0), '0');
+});
+
+test('the loading line counts what a first download has brought and how far it has come', () => {
+  const cases = [
+    [{ syncing: true, download: { received: 12000, position: 300, last: 1000 } }, '12,000 records received · about 30%'],
+    [{ syncing: true, download: { received: 1, position: 5, last: 5 } }, '1 record received · about 99%'],
+    [{ syncing: true, download: { received: 110929, position: 9, last: 9, saving: true } }, '110,929 records received · saving them on this device…'],
+    [{ syncing: true, download: { received: 4000, position: 40, last: null } }, '4,000 records received'],
+    [{ syncing: true, download: null, online: true }, 'Fetching your data for the first time'],
+    [{ syncing: false, download: null, online: false }, 'Your data will load as soon as the server can be reached.'],
+  ];
+  for (const [S, line] of cases) assert.equal(loadingLine(S), line, JSON.stringify(S));
+  assert.match(loadingHTML({ syncing: true, download: { received: 2, position: 1, last: 4 } }), /<progress max="100" value="25">/);
 });

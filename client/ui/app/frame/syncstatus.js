@@ -19,10 +19,13 @@ export function lastSyncText(lastSync, now = new Date()) {
   return `${date} ${clock}`;
 }
 
-export function syncStatusInfo({ syncing, online, lastSync }, pending, now = new Date()) {
+export function syncStatusInfo({ syncing, online, serverBusy, lastSync }, pending, now = new Date()) {
   const when = lastSyncText(lastSync, now);
   if (syncing && !lastSync) {
     return { text: T('Syncing…'), mark: 'busy', tip: T('Fetching your data for the first time') };
+  }
+  if (!online && serverBusy) {
+    return { text: T('Server busy'), mark: 'busy', tip: T('The server is busy; your changes are kept and will be sent.') };
   }
   if (!online) {
     return when

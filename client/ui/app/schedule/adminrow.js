@@ -2,6 +2,7 @@
 // of the payments booked to the job on the work date.
 
 import { esc } from '../frame/esc.js';
+import { ICON } from '../frame/icons.js';
 import { dueClass, fmtDay, fmtDur, freqWeeks, gcIcon, owedCell } from '../display/index.js';
 import { UI } from '../frame/state.js';
 import { rowClasses, rowTicks, tickChips } from './chips.js';
@@ -15,8 +16,8 @@ function payChips(r, date) {
       const known = method != null && methods.has(method);
       const name = known ? TD(BL.get('payment_method', method).data.name) : T('No method');
       const title = known ? T('Click to change the amount or how it was paid') : T('No payment method recorded. Click to set it');
-      const text = `✓ ${name} ${gbp(Math.abs(e.data.amount_pence || 0))}`;
-      return ` <button type="button" class="chip pay${known ? '' : ' nomethod'}" data-act="payedit" data-ev="${esc(e.uuid)}" title="${esc(title)}">${esc(text)}</button>`;
+      const text = `${name} ${gbp(Math.abs(e.data.amount_pence || 0))}`;
+      return ` <button type="button" class="chip pay${known ? '' : ' nomethod'}" data-act="payedit" data-ev="${esc(e.uuid)}" title="${esc(title)}">${ICON.tick}${esc(text)}</button>`;
     })
     .join('');
 }
@@ -32,7 +33,7 @@ export function priceCell(job, jobId, date) {
 }
 
 function details(r, t) {
-  const callAhead = r.job.call_ahead ? `<span title="${esc(T('Text or call before visiting'))}">💬 </span>` : '';
+  const callAhead = r.job.call_ahead ? `<span class="callahead" role="img" title="${esc(T('Text or call before visiting'))}" aria-label="${esc(T('Text or call before visiting'))}">${ICON.call}</span> ` : '';
   const label = r.name ? [r.addr, r.name].filter(Boolean).join(' - ') : r.addr;
   const link = `<button type="button" class="link rowlink" data-act="editjob" data-job="${esc(r.uuid)}" data-cu="${esc(r.customerUuid)}">${esc(label || '—')}</button>`;
   return callAhead + link + tickChips(t);
@@ -41,13 +42,13 @@ function details(r, t) {
 function tickCell(r, ws, done) {
   if (done) {
     const title = done.data.signoff != null ? T('Signed off') : T('Tap to undo');
-    return `<button type="button" class="tickbtn on" data-act="untick" data-ev="${esc(done.uuid)}" title="${esc(title)}" aria-label="${esc(T('Done. Tap to undo'))}">✓</button>`;
+    return `<button type="button" class="tickbtn on" data-act="untick" data-ev="${esc(done.uuid)}" title="${esc(title)}" aria-label="${esc(T('Done. Tap to undo'))}">${ICON.tick}</button>`;
   }
-  return `<button type="button" class="tickbtn" data-act="tick" data-ws="${esc(ws)}" data-job="${esc(r.uuid)}" aria-label="${esc(T('Mark done'))}">✓</button>`;
+  return `<button type="button" class="tickbtn" data-act="tick" data-ws="${esc(ws)}" data-job="${esc(r.uuid)}" aria-label="${esc(T('Mark done'))}">${ICON.tick}</button>`;
 }
 
 function grip(i) {
-  return `<span class="grip" title="${esc(T('Drag to re-order'))}"><span aria-hidden="true">⋮⋮</span> ${i + 1}</span>`;
+  return `<span class="grip" title="${esc(T('Drag to re-order'))}">${ICON.grip}${i + 1}</span>`;
 }
 
 function actionsCell(r, ws, eod, t) {

@@ -2,6 +2,7 @@
 // each with who ticked and whether it is still sending or signed off.
 
 import { esc } from '../frame/esc.js';
+import { ICON } from '../frame/icons.js';
 import { who } from '../display/index.js';
 
 // The first done and first not-done tick among those that count.
@@ -14,14 +15,14 @@ export function rowTicks(ticks) {
 
 function stateChip(tick) {
   if (tick.local) return ` <span class="chip sending">${esc(T('sending…'))}</span>`;
-  if (tick.data.signoff != null) return ` <span class="chip">${esc(T('🔒 signed off'))}</span>`;
+  if (tick.data.signoff != null) return ` <span class="chip">${ICON.lock}${esc(T('signed off'))}</span>`;
   return '';
 }
 
 function doneChip(tick) {
   const at = tick.at ? new Date(tick.at) : new Date();
-  const text = `✓ ${who(tick.data.actor)} ${fmtClock(at)}`;
-  return ` <span class="chip ok">${esc(text)}</span>${stateChip(tick)}`;
+  const text = `${who(tick.data.actor)} ${fmtClock(at)}`;
+  return ` <span class="chip ok">${ICON.tick}${esc(text)}</span>${stateChip(tick)}`;
 }
 
 function skipChip(tick) {

@@ -66,8 +66,8 @@ test('rows escape what they show and read the day\'s price, phone and payments',
   const admin = adminRowHTML('w1', 'j1', 0, DAY, false);
   assert.match(admin, /class="wr over"/, "a date before today");
   assert.match(admin, /1 High St - Ann &lt;Lee&gt;/);
-  assert.match(admin, /class="chip pay" data-act="payedit" data-ev="p1" title="Click to change the amount or how it was paid">✓ Cash £15\.00</);
-  assert.match(admin, /class="chip pay nomethod" data-act="payedit" data-ev="p2" title="No payment method recorded\. Click to set it">✓ No method £5\.00</);
+  assert.match(admin, /class="chip pay" data-act="payedit" data-ev="p1" title="Click to change the amount or how it was paid"><svg class="icon icon-tick"[^>]*>.*?<\/svg>Cash £15\.00</);
+  assert.match(admin, /class="chip pay nomethod" data-act="payedit" data-ev="p2" title="No payment method recorded\. Click to set it"><svg class="icon icon-tick"[^>]*>.*?<\/svg>No method £5\.00</);
   assert.match(admin, /title="Click to change the price for this day">15\.00</);
   BL.upsert('job', 'j1', { day_price_pence: 2000, day_price_date: DAY });
   assert.match(adminRowHTML('w1', 'j1', 0, DAY, false), /class="pricecell dayprice">.*title="Price for this day only \(the job’s usual price is £15\.00\)\. Click to change the price for this day">20\.00</);

@@ -3,8 +3,9 @@
 
 import { $ } from '../frame/dom.js';
 import { esc } from '../frame/esc.js';
+import { ICON } from '../frame/icons.js';
 import { dueLegendHTML, fmtDur, workDate } from '../display/index.js';
-import { UI, dataReady, isAdmin, isoDate } from '../frame/state.js';
+import { UI, isAdmin, isoDate } from '../frame/state.js';
 import { adminRowHTML } from './adminrow.js';
 import { dueGroups } from './due/groups.js';
 import { dueHTML, selValue } from './due/draw.js';
@@ -21,7 +22,7 @@ const button = (act, label, { disabled = false, primary = false, title = '' } = 
 
 function buildBar(all, open, selN, groups) {
   return `<div class="buildbar">
-${button('newws', T('＋ Add Worksheet'))}
+<button type="button" class="btn small" data-act="newws">${ICON.add}${esc(T('Add Worksheet'))}</button>
 ${button('clearws', T('Clear Worksheet'), { disabled: !open?.jobs.length })}
 ${button('delws', T('Delete Worksheet'), { disabled: !open })}
 ${button('delallws', T('Delete All Worksheets'), { disabled: !all.length })}
@@ -62,7 +63,7 @@ function adminFoot(w, date, selN) {
 
 function workerFoot(w) {
   if (handinOf(w)) {
-    return `<div class="sheetfoot"><span class="chip ok">${esc(T('✓ Handed in to your admin'))}</span>${button('unhandin', T('Take it back'))}</div>`;
+    return `<div class="sheetfoot"><span class="chip ok">${ICON.tick}${esc(T('Handed in to your admin'))}</span>${button('unhandin', T('Take it back'))}</div>`;
   }
   return `<div class="sheetfoot">${button('handin', T('Finished for the day'), { primary: true, disabled: !w.jobs.length })}</div>`;
 }
@@ -77,8 +78,7 @@ function sheetPanel(w, date, admin, selN) {
 }
 
 function noSheet(admin) {
-  let text = T('Loading your worksheets…');
-  if (dataReady()) text = admin ? T('No worksheets yet. Create one with “Add Worksheet”.') : T('No worksheets have been given to you yet. Ask your admin.');
+  const text = admin ? T('No worksheets yet. Create one with “Add Worksheet”.') : T('No worksheets have been given to you yet. Ask your admin.');
   return `<div class="panel sheetpanel none"><p class="muted" role="status">${esc(text)}</p></div>`;
 }
 

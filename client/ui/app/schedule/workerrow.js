@@ -2,6 +2,7 @@
 // what the worker may do. Only ticks dated the work date count.
 
 import { esc } from '../frame/esc.js';
+import { ICON } from '../frame/icons.js';
 import { dueClass, fmtDay, paidOn, who } from '../display/index.js';
 import { UI, me } from '../frame/state.js';
 import { rowClasses, rowTicks, tickChips } from './chips.js';
@@ -15,10 +16,10 @@ function tickButton(ws, jobId, t, locked) {
     const signed = done.data.signoff != null;
     const enabled = mine(done) && !signed && !locked;
     const title = signed ? T('Signed off') : mine(done) ? T('Tap to undo') : T('Ticked by {who}', { who: who(done.data.actor) });
-    return `<button type="button" class="tickbtn on" data-act="untick" data-ev="${esc(done.uuid)}"${enabled ? '' : ' disabled'} title="${esc(title)}" aria-label="${esc(T('Done. Tap to undo'))}">✓</button>`;
+    return `<button type="button" class="tickbtn on" data-act="untick" data-ev="${esc(done.uuid)}"${enabled ? '' : ' disabled'} title="${esc(title)}" aria-label="${esc(T('Done. Tap to undo'))}">${ICON.tick}</button>`;
   }
   const blocked = locked || (skip && (!mine(skip) || skip.data.signoff != null));
-  return `<button type="button" class="tickbtn" data-act="tick" data-ws="${esc(ws)}" data-job="${esc(jobId)}"${blocked ? ' disabled' : ''} aria-label="${esc(T('Mark done'))}">✓</button>`;
+  return `<button type="button" class="tickbtn" data-act="tick" data-ws="${esc(ws)}" data-job="${esc(jobId)}"${blocked ? ' disabled' : ''} aria-label="${esc(T('Mark done'))}">${ICON.tick}</button>`;
 }
 
 function details(ws, r, t, date) {
@@ -28,8 +29,8 @@ function details(ws, r, t, date) {
   const price = BL.effPrice(r.job, date);
   if (price) out += ` <span class="chip price">${esc(fmtAmt(price))}</span>`;
   out += tickChips(t);
-  if (paidOn(r.uuid, date) || UI.paid.get(`${ws}|${date}`)?.has(r.uuid)) out += ` <span class="chip ok">${esc(T('✓ Payment received'))}</span>`;
-  for (const note of r.notes) out += `<div class="wnote">📝 ${esc(note)}</div>`;
+  if (paidOn(r.uuid, date) || UI.paid.get(`${ws}|${date}`)?.has(r.uuid)) out += ` <span class="chip ok">${ICON.tick}${esc(T('Payment received'))}</span>`;
+  for (const note of r.notes) out += `<div class="wnote">${ICON.note}${esc(note)}</div>`;
   return out;
 }
 

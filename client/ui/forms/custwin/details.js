@@ -18,7 +18,7 @@ function picker(win) {
     .map((id) => BL.get('job', id))
     .filter(Boolean)
     .map((j) => `<option value="${esc(j.uuid)}"${j.uuid === win.shown ? ' selected' : ''}>${esc(jobLabel(j.data))}</option>`);
-  entries.push(`<option value="${NEW_JOB}"${win.shown === NEW_JOB ? ' selected' : ''}>${esc(T('＋ Add another job'))}</option>`);
+  entries.push(`<option value="${NEW_JOB}"${win.shown === NEW_JOB ? ' selected' : ''}>${esc(T('+ Add another job'))}</option>`);
   return `<label class="field cw-pick"><span>${esc(T('Job'))}</span><select id="cj_pick">${entries.join('')}</select></label>`;
 }
 

@@ -69,6 +69,9 @@ function jobRow(j, today) {
 
 export function dueHTML(groups, today) {
   pruneSelection(groups);
+  if (!groups.length && !BL.list('job').length) {
+    return `<p class="muted dueempty">${esc(T('No jobs yet — add a customer'))} <button type="button" class="btn small primary" data-act="newcust">${esc(T('+ Customer'))}</button></p>`;
+  }
   if (!groups.length) {
     return `<p class="muted dueempty">${esc(T('Nothing is waiting to be scheduled — every active job is already on a worksheet.'))}</p>`;
   }
