@@ -316,7 +316,8 @@ int main(int argc, char** argv) {
     for (const auto& [what, raw] :
          {std::pair{"BM_Pull/0", "BM_RawRead"}, {"BM_Push/0", "BM_RawWrite"}})
       std::printf("%s: %.0f records/s, raw %.0f records/s, raw is %.1fx faster\n", what,
-                  reporter.rate(what), reporter.rate(raw), reporter.rate(raw) / reporter.rate(what));
+                  reporter.rate(what), reporter.rate(raw),
+                  reporter.rate(raw) / reporter.rate(what));
     if (postgres_server())
       for (const std::string what : {"BM_Pull", "BM_Push"}) {
         const double sqlite = reporter.rate(what + "/0"), pg = reporter.rate(what + "/1");

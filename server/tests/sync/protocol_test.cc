@@ -213,10 +213,12 @@ TEST_F(Protocol, AWalkIsSentNoDeletionOfARecordItNeverHeldButLosesWhatItDelivere
     if (page == 2) {
       ASSERT_TRUE(busy.records.contains("customer|c0"));
       push(admin_, {remove("customer", "c0"), upsert("customer", "new", {{"name", "New"}})});
-      created = more = true;
+      created = true;
+      more = 1;
     } else if (created && !deleted_new && busy.records.contains("customer|new")) {
       push1(admin_, remove("customer", "new"));
-      deleted_new = more = true;
+      deleted_new = true;
+      more = 1;
     }
   }
   live.erase("customer|c0");

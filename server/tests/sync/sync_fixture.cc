@@ -84,7 +84,8 @@ Reply SyncTest::pull(const Person& who, std::int64_t since, std::int64_t epoch, 
                        "&limit=" + std::to_string(limit) +
                        "&schema_version=3&entities=customer,address,contact,job,note,round,"
                        "service,payment_method,tax_code,account,worksheet,worksheet_item,"
-                       "worksheet_user,worker_perm,handin,event,signoff" + walk,
+                       "worksheet_user,worker_perm,handin,event,signoff" +
+                       walk,
                    who.token);
 }
 
