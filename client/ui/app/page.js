@@ -11,6 +11,7 @@ import { render } from './frame/render.js';
 import { boot } from './frame/start.js';
 import { UI, dataReady, isAdmin, me, workDate } from './frame/state.js';
 import { toast, toastUndo } from './frame/toast.js';
+import { UPD, checkUpdate } from './frame/update.js';
 import { payDialog } from './payments/index.js';
 import { visibleSheets } from './schedule/sheets.js';
 
@@ -35,6 +36,9 @@ export const PAGE_API = {
   toast,
   toastUndo,
   showAppError,
+  // the update offer's state and its check, which the desktop program's tests drive
+  UPD,
+  checkUpdate,
   // display rules the forms and Areas draw with
   custInfo,
   ukdate,

@@ -9,6 +9,7 @@ import { drawerOverlay } from './customer/index.js';
 import { debtsScreen } from './debts/index.js';
 import { signInScreen } from './login/index.js';
 import { paymentsPart } from './payments/index.js';
+import { peopleScreen } from './people/index.js';
 import { scheduleScreen } from './schedule/index.js';
 import { searchScreen } from './search/index.js';
 import { tickingPart } from './ticking/index.js';
@@ -21,7 +22,7 @@ export const SCREENS = [
   scheduleScreen,
   debtsScreen,
   searchScreen,
-  unbuilt('users', () => T('People'), '<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0"/><path d="M16 4.5a3.5 3.5 0 0 1 0 7M18 14.5a6.5 6.5 0 0 1 3.5 5.5"/>'),
+  peopleScreen,
   unbuilt('settings', () => T('Settings'), '<circle cx="12" cy="12" r="3"/><path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1z"/>', { key: '5', phone: false }),
   tickingPart,
   paymentsPart,

@@ -4,21 +4,23 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "app/body_gate.h"
 #include "app/messages.h"
 #include "app/routes.h"
 #include "app/services.h"
 #include "hosting/static_files.h"
 #include "http/access_log.h"
-#include "http/body_limit.h"
 #include "http/compression.h"
 #include "http/cors.h"
 #include "http/errors.h"
+#include "http/ranges.h"
 #include "http/router.h"
 #include "mail/dispatcher.h"
 #include "mail/mailer.h"
@@ -44,6 +46,9 @@ std::unique_ptr<httplib::Server> make_server(const config::Config& c) {
   net::GuardLimits limits;
   limits.connections_per_client = static_cast<std::size_t>(c.connections_per_client);
   limits.header_time = std::chrono::seconds(c.request_seconds);
+  // Requests still arriving hold worker threads: at most half of them, and a few per client.
+  limits.sending_in_all = std::max<std::size_t>(1, static_cast<std::size_t>(c.threads) / 2);
+  limits.sending_per_client = std::max<std::size_t>(8, limits.connections_per_client / 3);
   limits.uncapped_addresses = c.trusted_proxies;
   std::unique_ptr<httplib::Server> server;
   if (c.tls_cert)
@@ -76,6 +81,12 @@ const char* status_sentence(int status) {
     default:
       return msg::kNotHandled;
   }
+}
+
+// Every answer, refusals included, leaves here.
+void finish(const httplib::Request& req, httplib::Response& res) {
+  http::finish_answer(req, res);
+  http::limit_ranges(req, res);
 }
 
 // Blocks the stop signals in this thread and every thread it starts later,
@@ -139,13 +150,19 @@ int serve(config::Config config) {
   const auto answer = [&](const httplib::Request& req, httplib::Response& res) {
     if (http::Cors::is_preflight(req)) return cors.preflight(req, res);
     cors.grant(req, res);
-    if (router.handle(req, res)) return;
+    if (router.handle(req, res)) {
+      // API answers hold a company's data or a session's token: never kept by a browser or
+      // a proxy on the way.
+      if (!res.has_header("Cache-Control")) res.set_header("Cache-Control", "no-store");
+      return;
+    }
     if (client && (req.method == "GET" || req.method == "HEAD")) return client->serve(req, res);
     http::write_refusal(res, 404, msg::kNotFound);
   };
   const auto handle = [&](const httplib::Request& req, httplib::Response& res) {
+    net::GuardedServer::request_read();
     answer(req, res);
-    http::finish_answer(req, res);
+    finish(req, res);
   };
   for (auto add : {&httplib::Server::Get, &httplib::Server::Put, &httplib::Server::Delete,
                    &httplib::Server::Options}) {
@@ -155,15 +172,15 @@ int serve(config::Config config) {
   server->Post(".*", httplib::Server::Handler(handle));
   server->Patch(".*", httplib::Server::Handler(handle));
 
-  // A body is judged by its announced length before any of it is read.
+  // A body is judged by the request's headers before any of it is read.
   server->set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    if (const auto refusal = http::judge_body(req, router)) {
+    if (refuse_unread_body(req, res, router, store->accounts())) {
       net::GuardedServer::close_after_answer();
       cors.grant(req, res);
-      http::write_refusal(res, refusal->status, refusal->sentence);
+      finish(req, res);
       return httplib::Server::HandlerResponse::Handled;
     }
-    net::GuardedServer::allow_body(http::announced_length(req));
+    net::GuardedServer::body_follows();
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // Answers httplib makes itself (oversized or unreadable requests) get the
@@ -172,12 +189,12 @@ int serve(config::Config config) {
     if (!res.body.empty()) return;
     cors.grant(req, res);
     http::write_refusal(res, res.status, status_sentence(res.status));
-    http::finish_answer(req, res);
+    finish(req, res);
   });
   server->set_exception_handler(
       [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
         http::write_refusal(res, 500, msg::kInternalError);
-        http::finish_answer(req, res);
+        finish(req, res);
       });
   server->set_logger(http::log_access);
   server->set_payload_max_length(kMaxPayload);

@@ -121,35 +121,36 @@ void register_routes(http::Router& router, app::Services& services) {
   auto& accounts = services.store.accounts();
   const auto& config = services.config;
 
-  router.add("POST", "/auth/register-company",
-             [&](const http::Request& req, httplib::Response& res) {
-               if (!config.signup_open) throw http::HttpError(403, http::msg::kSignupClosed);
-               http::JsonBody body(req.raw);
-               SignupForm form{body.optional_text("company_name").value_or(""),
-                               body.optional_text("name").value_or(""),
-                               body.optional_text("email").value_or(""),
-                               body.optional_text("password").value_or("")};
-               const auto terms = body.optional_flag("accept_terms");
-               body.finish();
-               if (terms != true) throw http::HttpError(400, http::msg::kAcceptTerms);
+  router.add_open(
+      "POST", "/auth/register-company", [&](const http::Request& req, httplib::Response& res) {
+        if (!config.signup_open) throw http::HttpError(403, http::msg::kSignupClosed);
+        http::JsonBody body(req.raw);
+        SignupForm form{body.optional_text("company_name").value_or(""),
+                        body.optional_text("name").value_or(""),
+                        body.optional_text("email").value_or(""),
+                        body.optional_text("password").value_or("")};
+        const auto terms = body.optional_flag("accept_terms");
+        body.finish();
+        if (terms != true) throw http::HttpError(400, http::msg::kAcceptTerms);
 
-               std::optional<std::string> link_base;
-               if (config.mail_enabled()) link_base = config.public_url;
-               const auto client = http::client_address(req.raw, config.trusted_proxies);
-               const auto created = create_company(accounts, form, link_base, [&] {
-                 limit_signups(accounts, client, util::normalize_email(form.email));
-               });
-               if (link_base) {
-                 services.mail_queued();
-                 http::write_json(res, {{"verify_required", true}, {"email", created.email}}, 201);
-                 return;
-               }
-               const Membership admin{created.company_id, "", 0, "admin", true};
-               const auto token = start_session(accounts, created.user_id, created.company_id, "");
-               http::write_json(res, session_answer(token, admin, created.user_id), 201);
-             });
+        std::optional<std::string> link_base;
+        if (config.mail_enabled()) link_base = config.public_url;
+        const auto client =
+            http::client_block(http::client_address(req.raw, config.trusted_proxies));
+        const auto created = create_company(accounts, form, link_base, [&] {
+          limit_signups(accounts, client, util::normalize_email(form.email));
+        });
+        if (link_base) {
+          services.mail_queued();
+          http::write_json(res, {{"verify_required", true}, {"email", created.email}}, 201);
+          return;
+        }
+        const Membership admin{created.company_id, "", 0, "admin", true};
+        const auto token = start_session(accounts, created.user_id, created.company_id, "");
+        http::write_json(res, session_answer(token, admin, created.user_id), 201);
+      });
 
-  router.add("POST", "/auth/login", [&](const http::Request& req, httplib::Response& res) {
+  router.add_open("POST", "/auth/login", [&](const http::Request& req, httplib::Response& res) {
     http::JsonBody body(req.raw);
     const auto email = util::normalize_email(body.text("email"));
     const auto password = body.text("password");
@@ -158,13 +159,16 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto company_name = body.optional_text("company_name");
     body.finish();
 
-    Throttle throttle(accounts);
-    throttle.begin(email);
+    const auto client = http::client_block(http::client_address(req.raw, config.trusted_proxies));
+    // No login has an address that is not valid (at most 254 bytes): such a sign-in fails
+    // without a hash, and the address is never kept as part of a key.
+    const bool plausible = util::is_valid_email(email);
+    SignInAttempt attempt(accounts, plausible ? email : "", client);
+    if (!plausible) attempt.failed();
     const auto login = accounts.find_login(email);
     if (!login) verify_against_nothing(password);
-    if (!login || !verify_password(login->password_hash, password))
-      throttle.failed(http::client_address(req.raw, config.trusted_proxies));
-    throttle.succeeded(email);
+    if (!login || !verify_password(login->password_hash, password)) attempt.failed();
+    attempt.succeeded();
     if (!login->email_verified) throw http::HttpError(403, http::msg::kConfirmEmailFirst);
 
     const auto companies = accounts.memberships(login->id);
@@ -190,82 +194,85 @@ void register_routes(http::Router& router, app::Services& services) {
                            {"company", {{"id", who.company_id}, {"name", *company}}}});
   });
 
-  router.add("POST", "/auth/logout", [&](const http::Request& req, httplib::Response& res) {
+  router.add_open("POST", "/auth/logout", [&](const http::Request& req, httplib::Response& res) {
     const auto token = bearer_token(req);
     if (token.empty()) throw http::HttpError(401, http::msg::kMissingToken);
     accounts.revoke_session(token_hash(token), util::now_seconds());
     http::write_json(res, {{"ok", true}});
   });
 
-  router.add("POST", "/auth/verify-email", [&](const http::Request& req, httplib::Response& res) {
-    http::JsonBody body(req.raw);
-    const auto token = body.text("token");
-    body.finish();
-    refuse_link(accounts.redeem_verify_token(token_hash(token), util::now_seconds()));
-    http::write_json(res, {{"ok", true}});
-  });
+  router.add_open(
+      "POST", "/auth/verify-email", [&](const http::Request& req, httplib::Response& res) {
+        http::JsonBody body(req.raw);
+        const auto token = body.text("token");
+        body.finish();
+        refuse_link(accounts.redeem_verify_token(token_hash(token), util::now_seconds()));
+        http::write_json(res, {{"ok", true}});
+      });
 
-  router.add("POST", "/auth/resend-verification",
-             [&](const http::Request& req, httplib::Response& res) {
-               if (!config.mail_enabled()) throw http::HttpError(400, http::msg::kEmailNotSetUp);
-               http::JsonBody body(req.raw);
-               const auto typed = body.text("email");
-               body.optional_text("company_name");
-               body.finish();
-               const auto email = checked_email(typed);
-               const auto found = recipient(accounts, email);
-               if (found && !found->first.email_verified) {
-                 const auto secret = new_token();
-                 const auto now = util::now_seconds();
-                 if (accounts.issue_token({token_hash(secret), store::TokenPurpose::verify_email,
-                                           found->first.id, now, now + kVerifyLinkSeconds},
-                                          verify_mail(config.public_url, found->second, secret),
-                                          kLinksPerHour))
-                   services.mail_queued();
-               }
-               http::write_json(res, kSent);
-             });
+  router.add_open(
+      "POST", "/auth/resend-verification", [&](const http::Request& req, httplib::Response& res) {
+        if (!config.mail_enabled()) throw http::HttpError(400, http::msg::kEmailNotSetUp);
+        http::JsonBody body(req.raw);
+        const auto typed = body.text("email");
+        body.optional_text("company_name");
+        body.finish();
+        const auto email = checked_email(typed);
+        const auto found = recipient(accounts, email);
+        if (found && !found->first.email_verified) {
+          const auto secret = new_token();
+          const auto now = util::now_seconds();
+          if (accounts.issue_token({token_hash(secret), store::TokenPurpose::verify_email,
+                                    found->first.id, now, now + kVerifyLinkSeconds},
+                                   verify_mail(config.public_url, found->second, secret),
+                                   kLinksPerHour))
+            services.mail_queued();
+        }
+        http::write_json(res, kSent);
+      });
 
-  router.add("POST", "/auth/forgot-password",
-             [&](const http::Request& req, httplib::Response& res) {
-               if (!config.mail_enabled()) throw http::HttpError(400, http::msg::kResetNotSetUp);
-               http::JsonBody body(req.raw);
-               const auto typed = body.text("email");
-               body.optional_text("company_name");
-               body.finish();
-               const auto email = checked_email(typed);
-               if (const auto found = recipient(accounts, email)) {
-                 const auto secret = new_token();
-                 const auto now = util::now_seconds();
-                 if (accounts.issue_token({token_hash(secret), store::TokenPurpose::reset_password,
-                                           found->first.id, now, now + kResetLinkSeconds},
-                                          reset_mail(config.public_url, found->second, secret),
-                                          kLinksPerHour))
-                   services.mail_queued();
-               }
-               http::write_json(res, kSent);
-             });
+  router.add_open(
+      "POST", "/auth/forgot-password", [&](const http::Request& req, httplib::Response& res) {
+        if (!config.mail_enabled()) throw http::HttpError(400, http::msg::kResetNotSetUp);
+        http::JsonBody body(req.raw);
+        const auto typed = body.text("email");
+        body.optional_text("company_name");
+        body.finish();
+        const auto email = checked_email(typed);
+        if (const auto found = recipient(accounts, email)) {
+          const auto secret = new_token();
+          const auto now = util::now_seconds();
+          if (accounts.issue_token({token_hash(secret), store::TokenPurpose::reset_password,
+                                    found->first.id, now, now + kResetLinkSeconds},
+                                   reset_mail(config.public_url, found->second, secret),
+                                   kLinksPerHour))
+            services.mail_queued();
+        }
+        http::write_json(res, kSent);
+      });
 
-  router.add("POST", "/auth/reset-password", [&](const http::Request& req, httplib::Response& res) {
-    http::JsonBody body(req.raw);
-    const auto token = body.text("token");
-    const auto password = body.text("new_password");
-    body.finish();
-    check_password_length(password, "new_password");
-    // The token is checked before the slow hash, and bad tokens are counted per client.
-    const auto key = "reset-client:" + http::client_address(req.raw, config.trusted_proxies);
-    const auto now = util::now_seconds();
-    if (accounts.count_failures(key, now - 3600) >= kBadResetsPerHour)
-      throw http::HttpError(429, http::msg::kTooManyAttempts);
-    if (const auto state = accounts.check_reset_token(token_hash(token), now);
-        state != store::RedeemOutcome::redeemed) {
-      accounts.record_failure(key, now, now - kAttemptMemorySeconds);
-      refuse_link(state);
-    }
-    refuse_link(accounts.redeem_reset_token(token_hash(token), hash_password(password),
-                                            util::now_seconds()));
-    http::write_json(res, {{"ok", true}});
-  });
+  router.add_open(
+      "POST", "/auth/reset-password", [&](const http::Request& req, httplib::Response& res) {
+        http::JsonBody body(req.raw);
+        const auto token = body.text("token");
+        const auto password = body.text("new_password");
+        body.finish();
+        check_password_length(password, "new_password");
+        // The token is checked before the slow hash, and bad tokens are counted per client.
+        const auto key = "reset-client:" +
+                         http::client_block(http::client_address(req.raw, config.trusted_proxies));
+        const auto now = util::now_seconds();
+        if (accounts.count_failures(key, now - 3600) >= kBadResetsPerHour)
+          throw http::HttpError(429, http::msg::kTooManyAttempts);
+        if (const auto state = accounts.check_reset_token(token_hash(token), now);
+            state != store::RedeemOutcome::redeemed) {
+          accounts.record_failure(key, now, now - kAttemptMemorySeconds);
+          refuse_link(state);
+        }
+        refuse_link(accounts.redeem_reset_token(token_hash(token), hash_password(password),
+                                                util::now_seconds()));
+        http::write_json(res, {{"ok", true}});
+      });
 }
 
 }  // namespace rezevo::auth

@@ -1,14 +1,14 @@
 // Limits on attempts, kept in the store so every server process sees the
 // same counts.
 //
-// Sign-in: each attempt takes one of the address's five tries in the window
-// before its password is checked, so parallel guesses cannot all slip under
-// the limit; a successful sign-in gives them back. Past the limit every
-// attempt for that address is refused with 429, even with the right password,
-// until old tries age out of the window. Failures are also counted per client
-// (its IP address): past that limit a wrong password answers 429, but a right
-// one still signs in, so one client behind a shared address cannot lock
-// everyone else out.
+// Sign-in counts failures only, per client (its address block, see
+// http::client_block) and per login and client together, and refuses with
+// 429 before any password hash once either is over its limit: a flood of
+// guesses costs the server no hashing, and one client's guesses at a login
+// lock only that client out of it, never the person signing in elsewhere.
+// One client's attempts are checked one at a time in this process, so
+// parallel guesses cannot all pass the limit before any has failed, and
+// parallel right passwords wait their turn instead of being refused.
 #pragma once
 
 #include <cstdint>
@@ -27,28 +27,42 @@ void take_attempt(store::AccountStore& accounts, const std::string& key, int lim
                   std::int64_t window_seconds, const char* sentence);
 
 struct ThrottlePolicy {
-  int per_address = 5;
+  int per_login_and_client = 5;
   int per_client = 30;
   std::int64_t window_seconds = 15 * 60;
 };
 
-class Throttle {
+// One sign-in attempt of `email` from `client` (an address block); holds the
+// client's turn while alive.
+class SignInAttempt {
  public:
-  Throttle(store::AccountStore& accounts, ThrottlePolicy policy = {})
-      : accounts_(accounts), policy_(policy) {}
+  // 429 "too many failed attempts; try again later" when the client, or the
+  // client at this login, is over its limit.
+  SignInAttempt(store::AccountStore& accounts, const std::string& email, const std::string& client,
+                ThrottlePolicy policy = {});
 
-  // Before the password is checked: 429 "too many failed attempts; try
-  // again later" when the address has no tries left.
-  void begin(const std::string& email);
-  // A wrong password: throws 401 "wrong email or password", or 429 once the
-  // client is over its own limit.
-  [[noreturn]] void failed(const std::string& client);
-  // A successful sign-in gives the address its tries back.
-  void succeeded(const std::string& email);
+  // A wrong password or unknown login: counted, then 401 "wrong email or password".
+  [[noreturn]] void failed();
+  // A right password clears this client's failures at this login.
+  void succeeded();
 
  private:
+  // The client's turn: waits for it, gives it back when destroyed.
+  class Turn {
+   public:
+    explicit Turn(std::string client_key);
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    std::string client_key_;
+  };
+
   store::AccountStore& accounts_;
-  ThrottlePolicy policy_;
+  std::string client_key_;
+  std::string pair_key_;
+  Turn turn_;
 };
 
 }  // namespace rezevo::auth

@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "http/compression.h"
 #include "http/errors.h"
+#include "http/ranges.h"
 #include "http/router.h"
 
 namespace rezevo::hosting {
@@ -88,14 +89,25 @@ std::optional<std::filesystem::path> inside(const std::filesystem::path& root,
   return file;
 }
 
+// Whether the file's real location, every symbolic link followed, is inside `real_root`.
+bool really_inside(const std::filesystem::path& real_root, const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto real = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  const auto relative = real.lexically_relative(real_root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
 
-StaticFiles::StaticFiles(std::filesystem::path root) : root_(std::move(root)) {}
+StaticFiles::StaticFiles(std::filesystem::path root)
+    : root_(std::move(root)), real_root_(std::filesystem::weakly_canonical(root_)) {}
 StaticFiles::~StaticFiles() = default;
 
 std::shared_ptr<const PreparedFile> StaticFiles::prepared(const std::filesystem::path& file) const {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  if (!std::filesystem::is_regular_file(file, ec) || !really_inside(real_root_, file))
+    return nullptr;
   const auto modified = std::filesystem::last_write_time(file, ec);
   if (ec) return nullptr;
   const auto size = std::filesystem::file_size(file, ec);
@@ -152,7 +164,9 @@ void StaticFiles::serve(const httplib::Request& req, httplib::Response& res) con
     if (!found->brotli.empty()) res.set_header("Vary", "Accept-Encoding");
     return;
   }
-  res.status = 200;
+  // A single range of the file is sent as asked; several are ignored (see http/ranges.h).
+  res.set_header("Accept-Ranges", "bytes");
+  res.status = http::wants_one_range(req) ? 206 : 200;
   const auto& bytes = coding == http::Coding::brotli ? found->brotli
                       : coding == http::Coding::gzip ? found->gzip
                                                      : found->plain;

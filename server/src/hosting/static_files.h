@@ -2,7 +2,8 @@
 // sent as it is; any other path outside the API answers index.html, so the
 // e-mailed links (/?verify=..., /?reset=...) and reloads open the client.
 // HTML carries the client's content security policy. Paths with ".." or
-// hidden segments never leave the directory.
+// hidden segments never leave the directory, and neither do symbolic links:
+// a file is sent only when its real location is inside the directory.
 //
 // Each file is read and compressed once, at the best setting, and kept until it changes on
 // disk. It carries an ETag, so a browser revalidates with If-None-Match and gets 304 with no
@@ -18,10 +19,12 @@
 
 namespace rezevo::hosting {
 
+// The hosted page talks only to its own origin, and no other site may frame it (clicks
+// could be stolen) or change where its relative addresses point.
 inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' "
-    "data: blob:; font-src 'self' data:; connect-src 'self' https: http://localhost:* "
-    "http://127.0.0.1:* ipc: http://ipc.localhost";
+    "data: blob:; font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
+    "form-action 'self'; frame-ancestors 'none'";
 
 struct PreparedFile;
 
@@ -38,6 +41,7 @@ class StaticFiles {
   std::shared_ptr<const PreparedFile> prepared(const std::filesystem::path& file) const;
 
   std::filesystem::path root_;
+  std::filesystem::path real_root_;
   mutable std::mutex mutex_;
   mutable std::map<std::filesystem::path, std::shared_ptr<const PreparedFile>> cache_;
 };

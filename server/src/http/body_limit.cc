@@ -29,7 +29,8 @@ std::optional<BodyRefusal> judge_body(const httplib::Request& req, const Router&
     if (read_length(req.get_header_value("Content-Length", i)) != length)
       return BodyRefusal{400, "bad request"};
   if (!length) return BodyRefusal{400, "bad request"};
-  if (*length > router.body_limit(req.method, req.path))
+  const auto rule = router.rule(req.method, req.path);
+  if (*length > (rule ? rule->max_body : kDefaultMaxBody))
     return BodyRefusal{413, "the request body is too large"};
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "http/errors.h"
 #include "http/messages.h"
 #include "store/store_error.h"
+#include "util/text.h"
 
 namespace rezevo::http {
 
@@ -25,8 +26,34 @@ void Router::add(const std::string& method, const std::string& pattern, Handler 
                  std::size_t max_body) {
   auto segments = split_path(pattern);
   if (!segments.empty()) first_segments_.insert(segments.front());
-  routes_.push_back({method, std::move(segments), std::move(handler), max_body});
+  routes_.push_back({method, std::move(segments), std::move(handler), {max_body, true}});
 }
+
+void Router::add_open(const std::string& method, const std::string& pattern, Handler handler,
+                      std::size_t max_body) {
+  add(method, pattern, std::move(handler), max_body);
+  routes_.back().rule.needs_session = false;
+}
+
+namespace {
+
+// The route's pattern as written ("/users/{id}").
+std::string route_name(const std::vector<std::string>& segments) {
+  std::string name;
+  for (const auto& s : segments) name += "/" + s;
+  return name.empty() ? "/" : name;
+}
+
+// The first line of a store's message, with anything but printable ASCII shown as '?': the
+// message may quote what a request sent, which must not write into the log.
+std::string log_line(std::string_view message) {
+  std::string line(message.substr(0, std::min<std::size_t>(message.find('\n'), 300)));
+  for (char& c : line)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return line;
+}
+
+}  // namespace
 
 bool Router::owns(const std::string& path) const {
   const auto segments = split_path(path);
@@ -51,12 +78,12 @@ bool Router::match(const Route& route, const std::vector<std::string>& path,
   return true;
 }
 
-std::size_t Router::body_limit(const std::string& method, const std::string& path) const {
+std::optional<RouteRule> Router::rule(const std::string& method, const std::string& path) const {
   const auto segments = split_path(path);
   std::map<std::string, std::string> params;
   for (const auto& route : routes_)
-    if (route.method == method && match(route, segments, params)) return route.max_body;
-  return kDefaultMaxBody;
+    if (route.method == method && match(route, segments, params)) return route.rule;
+  return std::nullopt;
 }
 
 bool Router::handle(const httplib::Request& req, httplib::Response& res) const {
@@ -70,16 +97,29 @@ bool Router::handle(const httplib::Request& req, httplib::Response& res) const {
       allowed.push_back(route.method);
       continue;
     }
+    // No record's id or query value holds a NUL or broken UTF-8, and a store could fail on one
+    // or cut it short: such a request names nothing that exists.
+    const auto storable = [](const auto& pair) { return util::is_storable_text(pair.second); };
+    if (!std::all_of(params.begin(), params.end(), storable)) {
+      write_refusal(res, 404, "not found");
+      return true;
+    }
+    if (!std::all_of(req.params.begin(), req.params.end(), storable)) {
+      write_refusal(res, 400, "bad request");
+      return true;
+    }
     try {
       route.handler(Request{req, std::move(params)}, res);
     } catch (const HttpError& e) {
       write_refusal(res, e.status(), e.detail());
     } catch (const store::StoreError& e) {
-      std::cerr << "store error on " << req.method << ' ' << req.path << ": " << e.what() << '\n';
+      // The route's pattern, not the request's path: the request's own bytes never reach the log.
+      std::cerr << "store error on " << req.method << ' ' << route_name(route.segments) << ": "
+                << log_line(e.what()) << '\n';
       write_refusal(res, 503, msg::kDatabaseUnavailable);
     } catch (const std::exception& e) {
-      std::cerr << "internal error on " << req.method << ' ' << req.path << ": " << e.what()
-                << '\n';
+      std::cerr << "internal error on " << req.method << ' ' << route_name(route.segments) << ": "
+                << log_line(e.what()) << '\n';
       write_refusal(res, 500, "internal server error");
     }
     return true;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,18 +38,28 @@ inline constexpr const char* kApiSegments[] = {
     "auth",   "me",    "sync",    "balances", "customers",       "worksheets", "history",
     "config", "users", "company", "print",    "payment-methods", "updates",    "healthz"};
 
+// What a route takes, known from the request line alone.
+struct RouteRule {
+  std::size_t max_body;
+  bool needs_session;
+};
+
 class Router {
  public:
+  // A route whose handler requires a live session: a body sent to it is read
+  // only when the request's headers carry one.
   void add(const std::string& method, const std::string& pattern, Handler handler,
            std::size_t max_body = kDefaultMaxBody);
+  // A route anyone may call without a session (signing in, signing up).
+  void add_open(const std::string& method, const std::string& pattern, Handler handler,
+                std::size_t max_body = kDefaultMaxBody);
 
   // True when the path's first segment belongs to the API (a route's, or one
   // of kApiSegments), so it never falls through to the hosted web client.
   bool owns(const std::string& path) const;
 
-  // The largest body the route of this method and path takes
-  // (kDefaultMaxBody when no route matches).
-  std::size_t body_limit(const std::string& method, const std::string& path) const;
+  // The rule of the route of this method and path; none when no route takes it.
+  std::optional<RouteRule> rule(const std::string& method, const std::string& path) const;
 
   // Answers the request when a route's path matches; false otherwise
   // (nothing written).
@@ -59,7 +70,7 @@ class Router {
     std::string method;
     std::vector<std::string> segments;
     Handler handler;
-    std::size_t max_body;
+    RouteRule rule;
   };
   static bool match(const Route& route, const std::vector<std::string>& path,
                     std::map<std::string, std::string>& params);

@@ -23,17 +23,6 @@ LedgerOpResult refused(Refusal r) {
   return {std::move(r), 0};
 }
 
-// The row as a pushed record's fields.
-json record_of(const store::LedgerEntry& e) {
-  json r = {{"customer", e.customer},
-            {"entry_date", e.date},
-            {"kind", e.kind},
-            {"amount_pence", e.amount_pence},
-            {"details", e.details}};
-  if (e.job) r["job"] = *e.job;
-  return r;
-}
-
 std::optional<Refusal> check_owner(store::RecordTx& tx, const json& row) {
   const auto customer = tx.get("customer", row.at("customer").get<std::string>());
   if (!customer || customer->deleted) return Refusal::not_found(sync::msg::kNoSuchCustomer);
@@ -52,20 +41,13 @@ LedgerOpResult apply_ledger_op(store::RecordTx& tx, const sync::Actor& actor,
                                const std::string& uuid, bool is_delete, const json& patch) {
   if (!actor.is_admin()) return refused(Refusal::forbidden(sync::msg::kStaffOnlyTicks));
   auto& ledger = tx.ledger();
-  const auto stored = ledger.get(uuid);
-  // Only visits come this way; payments and adjustments are changed or removed through the
-  // history requests, which keep an audit and can undo.
-  if (stored && stored->kind != "charge") return refused(Refusal::forbidden(msg::kCannotEditKind));
-  if (is_delete) {
-    ledger.remove(uuid);
-    return {std::nullopt, kRowVersion};
-  }
+  // Pushes only add visits: an entry that exists is changed or removed through the history
+  // requests, which keep an audit and can undo.
+  if (is_delete || ledger.get(uuid)) return refused(Refusal::forbidden(msg::kChangeThroughHistory));
   if (auto fault = sync::check_patch(*sync::find_entity("ledger_entry"), patch))
     return refused(Refusal::invalid(*fault));
-  const json before = stored ? record_of(*stored) : json();
-  const json row = sync::apply_patch(stored ? before : json::object(), patch);
-  if (auto r = sync::check_record("ledger_entry", uuid, row, stored ? &before : nullptr))
-    return refused(*r);
+  const json row = sync::apply_patch(json::object(), patch);
+  if (auto r = sync::check_record("ledger_entry", uuid, row, nullptr)) return refused(*r);
   if (auto r = check_owner(tx, row)) return refused(*r);
 
   store::LedgerEntry entry;

@@ -1,7 +1,8 @@
 // A pushed change of the carried-over ledger: work done recorded straight into the history.
-// Only admins may write the ledger; rows are checked like any pushed record (field shapes,
-// required fields, the customer and job inside the company) and kept in the ledger store,
-// never in the synced records, so no device ever pulls them.
+// Only admins may write the ledger, and only new rows: an existing row is changed or removed
+// through the history requests, which keep an audit. Rows are checked like any pushed record
+// (field shapes, required fields, the customer and job inside the company) and kept in the
+// ledger store, never in the synced records, so no device ever pulls them.
 #pragma once
 
 #include <cstdint>

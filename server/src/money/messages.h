@@ -9,6 +9,8 @@ inline constexpr const char* kOnlyAdminChanges =
 inline constexpr const char* kNoLongerExists = "That entry no longer exists.";
 inline constexpr const char* kNotHistoryEntry = "That is not a history entry.";
 inline constexpr const char* kCannotEditKind = "That kind of entry can't be edited.";
+inline constexpr const char* kChangeThroughHistory =
+    "That entry is already in the history: change or delete it there.";
 inline constexpr const char* kOnlyPaymentAmount =
     "Only a payment's amount or method can be changed.";
 inline constexpr const char* kUnknownPaymentMethod = "Unknown payment method.";

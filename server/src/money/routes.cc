@@ -8,10 +8,8 @@
 #include "http/json_body.h"
 #include "money/balances.h"
 #include "money/history.h"
+#include "money/history_request.h"
 #include "money/messages.h"
-#include "sync/civil_date.h"
-#include "sync/entities.h"
-#include "sync/json_fields.h"
 
 namespace rezevo::money {
 namespace {
@@ -31,39 +29,6 @@ std::int64_t page_limit(const httplib::Request& req) {
     throw http::HttpError(422,
                           std::vector<http::FieldError>{{{"query", "limit"}, msg::kLedgerLimit}});
   return value;
-}
-
-// The entity and id every history request names.
-std::pair<std::string, std::string> history_target(http::JsonBody& body) {
-  const auto entity = body.optional_text("entity").value_or("");
-  const auto uuid = body.optional_text("uuid").value_or("");
-  if (entity != "event" && entity != "ledger_entry")
-    throw http::HttpError(400, msg::kNotHistoryEntry);
-  if (!sync::is_record_id(uuid)) throw http::HttpError(404, msg::kNoLongerExists);
-  return {entity, uuid};
-}
-
-HistoryChange read_change(const http::JsonBody& body) {
-  HistoryChange change;
-  if (const json* date = body.value("date"); date && !date->is_null()) {
-    if (!date->is_string() || !sync::parse_date(date->get<std::string>()))
-      throw http::HttpError(422, msg::kInvalidDate);
-    change.date = date->get<std::string>();
-  }
-  if (const json* amount = body.value("amount_pence"); amount && !amount->is_null()) {
-    const auto pence = sync::whole_number(*amount);
-    if (!pence || *pence > sync::kMaxPence) throw http::HttpError(422, msg::kInvalidAmount);
-    if (*pence <= 0) throw http::HttpError(422, msg::kAmountAboveZero);
-    change.amount_pence = *pence;
-  }
-  // null asks for "not recorded", so it is read apart from a missing field.
-  if (const json* method = body.given("payment_method")) {
-    if (!method->is_null() && !method->is_string())
-      throw http::HttpError(404, msg::kUnknownPaymentMethod);
-    change.method_given = true;
-    if (method->is_string()) change.payment_method = method->get<std::string>();
-  }
-  return change;
 }
 
 }  // namespace
@@ -97,8 +62,8 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto who = auth::require_session(accounts, req);
     require_admin(who, msg::kOnlyAdminChanges);
     http::JsonBody body(req.raw);
-    const auto [entity, uuid] = history_target(body);
-    const auto change = read_change(body);
+    const auto [entity, uuid] = read_history_target(body);
+    const auto change = read_history_change(body);
     const auto tx = records.write(who.company_id);
     const json answer = history_update(*tx, entity, uuid, change, who.user_id);
     tx->commit();
@@ -109,7 +74,7 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto who = auth::require_session(accounts, req);
     require_admin(who, msg::kOnlyAdminChanges);
     http::JsonBody body(req.raw);
-    const auto [entity, uuid] = history_target(body);
+    const auto [entity, uuid] = read_history_target(body);
     const auto tx = records.write(who.company_id);
     const json answer = history_delete(*tx, entity, uuid, who.user_id);
     tx->commit();

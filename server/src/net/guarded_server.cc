@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "http/client_address.h"
 
 namespace rezevo::net {
 namespace {
@@ -18,14 +21,26 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 
-// The request being read on this thread: when it must have arrived, and
-// whether its connection ends after the answer.
+// The request being read on this thread: when its headers must have arrived, how its body
+// is arriving, whether its connection ends after the answer, and its place among the
+// requests being sent (given back once the request is in).
 struct Arrival {
-  Clock::time_point deadline;
+  Clock::time_point header_deadline;
+  std::optional<Clock::time_point> body_start;
+  std::size_t body_read = 0;
   bool close = false;
+  std::optional<ConnectionGuard::Ticket> sending;
+
+  Clock::time_point deadline(const GuardLimits& limits) const {
+    if (!body_start) return header_deadline;
+    // A grace, then the time the body read so far needs at the lowest rate allowed.
+    const auto needed = std::chrono::microseconds(
+        static_cast<std::int64_t>(body_read) * 1'000'000 /
+        static_cast<std::int64_t>(std::max<std::size_t>(1, limits.body_bytes_per_second)));
+    return *body_start + limits.header_time + duration_cast<Clock::duration>(needed);
+  }
 };
 thread_local Arrival* current_arrival = nullptr;
-thread_local const GuardLimits* current_limits = nullptr;
 
 bool numeric_address(const sockaddr_storage& addr, socklen_t len, std::string& ip, int& port) {
   std::array<char, NI_MAXHOST> host{};
@@ -67,15 +82,16 @@ milliseconds to_ms(time_t sec, time_t usec) {
 // well as after the per-read timeout.
 class GuardedStream final : public httplib::Stream {
  public:
-  GuardedStream(socket_t sock, const Arrival& arrival, milliseconds read_timeout,
-                milliseconds write_timeout)
+  GuardedStream(socket_t sock, Arrival& arrival, const GuardLimits& limits,
+                milliseconds read_timeout, milliseconds write_timeout)
       : sock_(sock),
         arrival_(arrival),
+        limits_(limits),
         read_timeout_(read_timeout),
         write_timeout_(write_timeout) {}
 
   bool is_readable() const override {
-    const auto left = duration_cast<milliseconds>(arrival_.deadline - Clock::now());
+    const auto left = duration_cast<milliseconds>(arrival_.deadline(limits_) - Clock::now());
     return left.count() > 0 && wait_for(sock_, POLLIN, std::min(left, read_timeout_));
   }
 
@@ -95,6 +111,7 @@ class GuardedStream final : public httplib::Stream {
     const std::size_t n = std::min(size, end_ - begin_);
     std::memcpy(ptr, buffer_.data() + begin_, n);
     begin_ += n;
+    if (arrival_.body_start) arrival_.body_read += n;
     return static_cast<ssize_t>(n);
   }
 
@@ -125,7 +142,8 @@ class GuardedStream final : public httplib::Stream {
 
  private:
   socket_t sock_;
-  const Arrival& arrival_;
+  Arrival& arrival_;
+  const GuardLimits& limits_;
   milliseconds read_timeout_;
   milliseconds write_timeout_;
   std::array<char, 4096> buffer_{};
@@ -133,13 +151,17 @@ class GuardedStream final : public httplib::Stream {
   std::size_t end_ = 0;
 };
 
-// Tells a client over its share why it is turned away, without waiting on it.
-void refuse_busy(socket_t sock) {
-  static constexpr char kBody[] = R"({"detail":"too many connections from this address"})";
+// Tells a client turned away why, without waiting on it: over its own share (429), or the
+// server has as many requests arriving as it lets arrive at once (503).
+void refuse_busy(socket_t sock, ConnectionGuard::Refusal why) {
+  const bool client = why == ConnectionGuard::Refusal::client_busy;
+  const std::string body = client ? R"({"detail":"too many connections from this address"})"
+                                  : R"({"detail":"the server is busy; try again in a moment"})";
   const std::string answer =
-      "HTTP/1.1 429 Too Many Requests\r\nContent-Type: application/json\r\n"
-      "Connection: close\r\nRetry-After: 5\r\nContent-Length: " +
-      std::to_string(sizeof kBody - 1) + "\r\n\r\n" + kBody;
+      std::string(client ? "HTTP/1.1 429 Too Many Requests" : "HTTP/1.1 503 Service Unavailable") +
+      "\r\nContent-Type: application/json\r\nConnection: close\r\nRetry-After: 5\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
   ::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
@@ -163,12 +185,12 @@ void discard_rest(socket_t sock) {
 
 }  // namespace
 
-void GuardedServer::allow_body(std::size_t bytes) {
-  if (!current_arrival || !current_limits) return;
-  const auto allowance = current_limits->header_time + current_limits->body_time_per_kib *
-                                                           static_cast<std::int64_t>(bytes / 1024);
-  current_arrival->deadline =
-      std::max(current_arrival->deadline, Clock::now() + duration_cast<Clock::duration>(allowance));
+void GuardedServer::body_follows() {
+  if (current_arrival) current_arrival->body_start = Clock::now();
+}
+
+void GuardedServer::request_read() {
+  if (current_arrival) current_arrival->sending.reset();
 }
 
 void GuardedServer::close_after_answer() {
@@ -177,12 +199,13 @@ void GuardedServer::close_after_answer() {
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   bool ok = false;
-  if (auto ticket = guard_.admit(peer_address(sock))) {
+  const auto client = http::client_block(peer_address(sock));
+  if (auto ticket = guard_.admit(client)) {
     bool refused_unread = false;
-    ok = serve_connection(sock, refused_unread);
+    ok = serve_connection(sock, client, refused_unread);
     if (refused_unread) discard_rest(sock);
   } else {
-    refuse_busy(sock);
+    refuse_busy(sock, ConnectionGuard::Refusal::client_busy);
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
@@ -200,20 +223,26 @@ bool GuardedServer::wait_for_request(socket_t sock) const {
   return false;
 }
 
-bool GuardedServer::serve_connection(socket_t sock, bool& refused_unread) {
+bool GuardedServer::serve_connection(socket_t sock, const std::string& client,
+                                     bool& refused_unread) {
   const auto read_timeout = to_ms(read_timeout_sec_, read_timeout_usec_);
   const auto write_timeout = to_ms(write_timeout_sec_, write_timeout_usec_);
+  const auto& limits = guard_.limits();
   for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
     if (!wait_for_request(sock)) return true;
-    Arrival arrival{Clock::now() + guard_.limits().header_time};
-    GuardedStream stream(sock, arrival, read_timeout, write_timeout);
+    auto why = ConnectionGuard::Refusal::client_busy;
+    auto sending = guard_.start_sending(client, why);
+    if (!sending) {
+      refuse_busy(sock, why);
+      return true;
+    }
+    Arrival arrival{Clock::now() + limits.header_time, std::nullopt, 0, false, std::move(sending)};
+    GuardedStream stream(sock, arrival, limits, read_timeout, write_timeout);
     current_arrival = &arrival;
-    current_limits = &guard_.limits();
     bool closed = false;
     const bool last = left == 1;
     const bool ok = process_request(stream, last, closed, nullptr);
     current_arrival = nullptr;
-    current_limits = nullptr;
     refused_unread = arrival.close;
     if (!ok || closed || arrival.close || last) return ok;
   }

@@ -8,5 +8,6 @@ inline constexpr const char* kNothingOrTooMuch = "nothing to print, or too much 
 inline constexpr const char* kCouldntMakePdf = "couldn't make the PDF";
 inline constexpr const char* kNotInForm =
     "the print model is not in the expected form: {where} {what}";
+inline constexpr const char* kPdfBusy = "another PDF is being made; try again in a moment";
 
 }  // namespace rezevo::print::msg

@@ -72,6 +72,39 @@ std::size_t char_count(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
 }
 
+bool is_storable_text(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == 0) return false;
+    // The sequence's length, the lead byte's bits of the code point, and the smallest code
+    // point a sequence of that length may carry.
+    struct Form {
+      std::size_t length;
+      unsigned bits;
+      char32_t smallest;
+    };
+    const Form form = lead < 0x80                    ? Form{1, 0x7fu, 0}
+                      : lead >= 0xc2 && lead <= 0xdf ? Form{2, 0x1fu, 0x80}
+                      : lead >= 0xe0 && lead <= 0xef ? Form{3, 0x0fu, 0x800}
+                      : lead >= 0xf0 && lead <= 0xf4 ? Form{4, 0x07u, 0x10000}
+                                                     : Form{0, 0, 0};
+    if (form.length == 0) return false;
+    const std::size_t length = form.length;
+    const char32_t smallest = form.smallest;
+    char32_t code = lead & form.bits;
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (!is_continuation(text[i + k])) return false;
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+    }
+    // Overlong forms, UTF-16 surrogates and code points past Unicode's last.
+    if (code < smallest || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return false;
+    i += length;
+  }
+  return true;
+}
+
 std::string cut_chars(std::string_view text, std::size_t max) {
   std::size_t seen = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -32,6 +32,10 @@ std::string name_key(std::string_view name);
 // characters count "ł" once, not as its two bytes.
 std::size_t char_count(std::string_view text);
 
+// Whether every store can hold the text as it is: well-formed UTF-8 with no
+// NUL character (PostgreSQL refuses both; a NUL would cut the text short).
+bool is_storable_text(std::string_view text);
+
 // The first `max` characters of UTF-8 text, never splitting a character.
 std::string cut_chars(std::string_view text, std::size_t max);
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -117,6 +118,90 @@ TEST(Abuse, SlowClientsCannotHoldTheServer) {
   EXPECT_EQ(closed, static_cast<int>(slow.size()));
 }
 
+// Six clients each holding connections that trickle their requests cannot keep a seventh from
+// being answered: each client may have only a few requests arriving at once, well under the
+// pool's threads, and the rest of its connections are turned away at once.
+TEST(Abuse, SixSlowClientsLeaveTheSeventhAnswered) {
+  TempDir dirs;
+  // Long enough for a request's headers that none is closed for its time while all connect.
+  ServerProcess server(dirs, {"--request-seconds", "60"}, /*with_mail=*/false);
+  std::vector<std::pair<int, std::unique_ptr<RawConnection>>> slow;
+  // A byte now and then on every connection, as often as a read's time-out needs.
+  auto last_trickle = std::chrono::steady_clock::now();
+  const auto trickle = [&] {
+    if (std::chrono::steady_clock::now() - last_trickle < 1s) return;
+    for (auto& held : slow) held.second->send("x");
+    last_trickle = std::chrono::steady_clock::now();
+  };
+  for (int client = 2; client <= 7; ++client)
+    for (int i = 0; i < 22; ++i) {
+      const auto address = "127.0.0." + std::to_string(client);
+      slow.emplace_back(client, std::make_unique<RawConnection>(server.port(), address));
+      ASSERT_TRUE(slow.back().second->send("POST /sync/push?"));
+      trickle();
+    }
+  for (int i = 0; i < 4; ++i) {  // every slow connection taken up by a worker
+    std::this_thread::sleep_for(300ms);
+    trickle();
+  }
+
+  RawConnection seventh(server.port(), "127.0.0.8");
+  ASSERT_TRUE(
+      seventh.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(status_of(seventh.read_all(1s)), 200);
+
+  // Meanwhile each of the six still holds the requests it was let send.
+  std::map<int, int> held;
+  for (auto& [client, conn] : slow)
+    if (conn->read_all(50ms).empty() && !conn->closed_within(1ms)) ++held[client];
+  for (int client = 2; client <= 7; ++client) EXPECT_EQ(held[client], 8) << "127.0.0." << client;
+}
+
+// A body is waited for only when its headers show it is wanted, and then it must keep coming.
+TEST(Abuse, BodiesAreWaitedForOnlyWhenWantedAndOnlyWhileTheyKeepComing) {
+  TempDir dirs;
+  ServerProcess server(dirs, {"--request-seconds", "2"}, /*with_mail=*/false);
+  Api api(server.port());
+  const auto admin = sign_up(api, "Acme Windows", "ann@example.com");
+  const auto headers = [](const std::string& path, const std::string& extra) {
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+           "Content-Length: 100000\r\n" +
+           extra + "\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"no session", headers("/sync/push", ""), 401, "missing bearer token"},
+      {"an ended session", headers("/sync/push", "Authorization: Bearer made-up\r\n"), 401,
+       "session expired or revoked"},
+      {"no such route", headers("/no/such/route", ""), 404, "not found"},
+      {"a known path, another method", headers("/healthz", ""), 405, "method not allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection conn(server.port());
+    ASSERT_TRUE(conn.send(c.request));
+    const auto answer = conn.read_all(1s);
+    EXPECT_EQ(status_of(answer), c.status) << answer;
+    EXPECT_NE(answer.find(c.detail), std::string::npos) << answer;
+  }
+
+  // With a session the body is waited for, but a byte every half second is far below the rate
+  // a body must keep once its grace (the request time) is over.
+  RawConnection trickle(server.port());
+  ASSERT_TRUE(trickle.send(headers("/sync/push", "Authorization: Bearer " + admin.token + "\r\n")));
+  bool closed = false;
+  for (int i = 0; i < 10 && !closed; ++i)
+    closed = !trickle.send("{") || trickle.closed_within(500ms);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(api.get("/healthz").status, 200);
+}
+
 TEST(Abuse, ApiPathsNeverAnswerWithTheClientPage) {
   TempDir dirs;
   const auto client_dir = dirs.path() / "client";
@@ -124,9 +209,9 @@ TEST(Abuse, ApiPathsNeverAnswerWithTheClientPage) {
   std::ofstream(client_dir / "index.html") << "<!doctype html><title>Rezevo</title>";
   ServerProcess server(dirs, {"--client-dir", client_dir.string()}, /*with_mail=*/false);
   Api api(server.port());
-  for (const char* path :
-       {"/company/backup/download", "/company/backup/restore/job-1", "/updates/nested/linux-x86_64.json",
-        "/auth/nothing-here", "/sync/nowhere", "/print/other", "/users/u1/extra"}) {
+  for (const char* path : {"/company/backup/download", "/company/backup/restore/job-1",
+                           "/updates/nested/linux-x86_64.json", "/auth/nothing-here",
+                           "/sync/nowhere", "/print/other", "/users/u1/extra"}) {
     SCOPED_TRACE(path);
     const auto r = api.get(path);
     EXPECT_EQ(r.status, 404);

@@ -99,6 +99,9 @@ TEST(Http, HostsTheWebClientWithItsSecurityPolicy) {
   std::ofstream(client_dir / "index.html") << "<!doctype html><title>Rezevo</title>";
   std::ofstream(client_dir / "app.js") << "console.log(1)";
   std::ofstream(dirs.path() / "secret.txt") << "outside";
+  std::filesystem::create_symlink(dirs.path() / "secret.txt", client_dir / "leak.txt");
+  std::filesystem::create_directory_symlink(dirs.path(), client_dir / "up");
+  std::filesystem::create_symlink(client_dir / "app.js", client_dir / "same.js");
   ServerProcess server(dirs, {"--client-dir", client_dir.string()});
   Api api(server.port());
 
@@ -114,6 +117,10 @@ TEST(Http, HostsTheWebClientWithItsSecurityPolicy) {
       {"/some/client/page", 200, "<title>Rezevo</title>"},  // not the API: index.html
       {"/../secret.txt", 200, "<title>Rezevo</title>"},     // never leaves the directory
       {"/%2e%2e/secret.txt", 200, "<title>Rezevo</title>"},
+      {"/leak.txt", 200, "<title>Rezevo</title>"},  // links leading out are not followed
+      {"/up/secret.txt", 200, "<title>Rezevo</title>"},
+      {"/same.js", 200, "console.log"},  // a link that stays inside is
+
       {"/healthz", 200, "ok"},
       {"/config/nope", 404, "not found"},  // API paths never fall back
   };
@@ -125,9 +132,53 @@ TEST(Http, HostsTheWebClientWithItsSecurityPolicy) {
     EXPECT_EQ(reply.body.find("outside"), std::string::npos);
   }
   const auto page = api.get("/");
-  EXPECT_NE(page.header("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+  const auto policy = page.header("Content-Security-Policy");
+  for (const char* part : {"script-src 'self';", "connect-src 'self';", "base-uri 'none'",
+                           "frame-ancestors 'none'", "object-src 'none'"})
+    EXPECT_NE(policy.find(part), std::string::npos) << part << " in " << policy;
+  EXPECT_EQ(policy.find("https:"), std::string::npos) << policy;
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(api.get("/app.js").header("Content-Security-Policy"), "");
+}
+
+// Many ranges in one request once made one copy of the file per range; only a single range
+// of a client file is sent as a part, and JSON answers ignore ranges altogether.
+TEST(Http, OnlyOneRangeOfAClientFileIsEverHonoured) {
+  TempDir dirs;
+  const auto client_dir = dirs.path() / "client";
+  std::filesystem::create_directories(client_dir);
+  std::ofstream(client_dir / "index.html") << "<!doctype html><title>Rezevo</title>";
+  const std::string script(20000, 'x');
+  std::ofstream(client_dir / "app.js") << script;
+  ServerProcess server(dirs, {"--client-dir", client_dir.string()});
+  Api api(server.port());
+  const auto health = api.get("/healthz").body;
+
+  std::string many = "bytes=0-";
+  for (int i = 0; i < 2700; ++i) many += ",0-";
+  struct Case {
+    std::string path;
+    std::string range;
+    int status;
+    std::size_t body_size;
+    std::string content_range;
+  };
+  const Case cases[] = {
+      {"/app.js", "bytes=0-3", 206, 4, "bytes 0-3/20000"},
+      {"/app.js", "bytes=-10", 206, 10, "bytes 19990-19999/20000"},
+      {"/app.js", "bytes=0-3,10-20", 200, script.size(), ""},
+      {"/app.js", many, 200, script.size(), ""},
+      {"/healthz", "bytes=0-3", 200, health.size(), ""},
+      {"/healthz", many, 200, health.size(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.range.substr(0, 20));
+    const auto reply =
+        api.send("GET", c.path, "", {{"Range", c.range}, {"Accept-Encoding", "identity"}});
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.body.size(), c.body_size);
+    EXPECT_EQ(reply.header("Content-Range"), c.content_range);
+  }
 }
 
 TEST(Http, StopsCleanlyOnSigterm) {

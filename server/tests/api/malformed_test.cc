@@ -2,6 +2,8 @@
 // keeps serving.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/accounts.h"
 #include "support/server_process.h"
 
@@ -51,6 +53,42 @@ TEST(Malformed, RequestsAreRefusedCleanlyAndTheServerKeepsServing) {
   }
   // Nothing above created anything.
   EXPECT_EQ(api.get("/users", admin.token).json.size(), 1u);
+}
+
+// No record's id holds a NUL or broken UTF-8; PostgreSQL could not even compare one, and its
+// error must reach neither the answer nor the log.
+TEST(Malformed, IdsNoRecordCanHaveAreNotFound) {
+  TempDir dirs;
+  ServerProcess server(dirs, {}, /*with_mail=*/false);
+  Api api(server.port());
+  const auto admin = sign_up(api, "Acme Windows", "ann@example.com");
+  const httplib::Headers authed = {{"Authorization", "Bearer " + admin.token}};
+  struct Case {
+    std::string method;
+    std::string path;
+    int status;
+  };
+  std::vector<Case> cases;
+  for (const std::string id : {"a%00b", "%00", "%ff", "ok%c3%28", "%ed%a0%80"}) {
+    cases.push_back({"PATCH", "/users/" + id, 404});
+    cases.push_back({"POST", "/worksheets/" + id + "/sign-off", 404});
+    cases.push_back({"PUT", "/worksheets/" + id + "/users", 404});
+    cases.push_back({"GET", "/worksheets/" + id + "/people", 404});
+    cases.push_back({"GET", "/worksheets/" + id + "/owed", 404});
+    cases.push_back({"GET", "/payment-methods/" + id + "/usage", 404});
+    cases.push_back({"GET", "/customers/" + id + "/ledger", 404});
+    cases.push_back({"GET", "/customers/c1/ledger?job=" + id, 400});
+    cases.push_back({"GET", "/worksheets/w1/owed?date=" + id, 400});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.path);
+    const auto reply = api.send(c.method, c.path, c.method == "GET" ? "" : "{}", authed);
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+  }
+  EXPECT_EQ(api.get("/healthz").status, 200);
+  const auto log = server.log();
+  for (const char* leak : {"store error", "invalid byte sequence", "ERROR:"})
+    EXPECT_EQ(log.find(leak), std::string::npos) << log;
 }
 
 }  // namespace

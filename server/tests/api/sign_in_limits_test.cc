@@ -4,6 +4,7 @@
 // that carries nothing of the sender's words but plain one-line names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <vector>
 
@@ -67,9 +68,9 @@ TEST(SignInLimits, OneClientCannotLockOutOthersAndOnlyANamedProxyIsBelieved) {
     ASSERT_EQ(via_proxy("198.51.100.7",
                         login("nobody" + std::to_string(i) + "@example.com", "some password")),
               i < 30 ? 401 : 429);
-  // From that client, a wrong password is refused as too many; a right one still signs in.
+  // That client is refused before any password is hashed, so a right one cannot be told apart.
   EXPECT_EQ(via_proxy("198.51.100.7", login("bob@example.com", "wrong password")), 429);
-  EXPECT_EQ(via_proxy("198.51.100.7", login("ann@example.com", kPassword)), 200);
+  EXPECT_EQ(via_proxy("198.51.100.7", login("ann@example.com", kPassword)), 429);
   // Other clients behind the same proxy are told plainly.
   EXPECT_EQ(via_proxy("198.51.100.8", login("bob@example.com", "wrong password")), 401);
   EXPECT_EQ(via_proxy("10.0.0.1, 198.51.100.9", login("bob@example.com", "wrong again")), 401);
@@ -80,6 +81,57 @@ TEST(SignInLimits, OneClientCannotLockOutOthersAndOnlyANamedProxyIsBelieved) {
       other.send(json_request("POST", "/auth/login", login("bob@example.com", "still wrong").dump(),
                               "X-Forwarded-For: 198.51.100.7\r\n")));
   EXPECT_EQ(status_of(other.read_all(20s)), 401);
+}
+
+TEST(SignInLimits, GuessesLockOnlyTheGuessingClientOutOfALogin) {
+  TempDir dirs;
+  ServerProcess server(dirs, {"--connections-per-client", "64"}, /*with_mail=*/false);
+  Api api(server.port());
+  sign_up(api, "Acme Windows", "ann@example.com");
+  const auto sign_in_from = [&](const std::string& source, const std::string& password) {
+    RawConnection conn(server.port(), source);
+    EXPECT_TRUE(
+        conn.send(json_request("POST", "/auth/login", login("ann@example.com", password).dump())));
+    return status_of(conn.read_all(20s));
+  };
+
+  for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(sign_in_from("127.0.0.2", "guess " + std::to_string(i)), 401);
+  EXPECT_EQ(sign_in_from("127.0.0.2", kPassword), 429);
+  // Ann, signing in from anywhere else, is not locked out by someone else's guesses.
+  EXPECT_EQ(sign_in_from("127.0.0.3", kPassword), 200);
+
+  // Right passwords at once, even after a wrong one, all sign in.
+  ASSERT_EQ(sign_in_from("127.0.0.4", "one typo"), 401);
+  std::vector<std::future<int>> right;
+  for (int i = 0; i < 8; ++i)
+    right.push_back(
+        std::async(std::launch::async, [&] { return sign_in_from("127.0.0.4", kPassword); }));
+  for (auto& r : right) EXPECT_EQ(r.get(), 200);
+}
+
+// A made-up address of any length was kept as a key for a day.
+TEST(SignInLimits, AnOverlongAddressIsNeverStored) {
+  TempDir dirs;
+  ServerProcess server(dirs, {}, /*with_mail=*/false);
+  Api api(server.port());
+  sign_up(api, "Acme Windows", "ann@example.com");
+  const auto stored_bytes = [&] {
+    std::uintmax_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(server.data_dir()))
+      if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+  };
+  const auto before = stored_bytes();
+  const std::string huge = std::string(900'000, 'a') + "@example.com";
+  // Counted like guesses at one login that cannot exist, without a hash.
+  for (int i = 0; i < 8; ++i) {
+    const auto reply = api.post("/auth/login", login(huge + std::to_string(i), "some password"));
+    EXPECT_EQ(reply.status, i < 5 ? 401 : 429);
+  }
+  if (!dirs.on_postgres()) {
+    EXPECT_LT(stored_bytes(), before + 1'000'000);
+  }
 }
 
 TEST(SignInLimits, SignUpsAreLimitedAndTheirMailCarriesNoOutsideLinesOrLinks) {

@@ -88,24 +88,43 @@ TEST(MoneyBadInput, CarriedOverMoneyLeavesOnlyThroughTheHistoryAndOwedAgreesWith
       co.api().get("/worksheets/sheet-1/owed?date=2025-03-01", co.admin()).json["methods"][kCust],
       "pm-cash");
 
-  // A pushed deletion may remove a carried-over visit, never money received or adjusted.
-  const auto push_delete = [&](const std::string& uuid) {
-    const json op = {
-        {"op_id", "del-" + uuid}, {"entity", "ledger_entry"}, {"uuid", uuid}, {"op", "delete"}};
+  // A push never deletes or rewrites a carried-over entry, visits included: corrections go
+  // through the history requests, which keep an audit.
+  const auto balance = co.api().get("/balances", co.admin()).json["customers"][kCust];
+  int pushed = 0;
+  const auto push = [&](const std::string& uuid, const json& change) {
+    json op = {{"op_id", "ledger-push-" + std::to_string(++pushed)},
+               {"entity", "ledger_entry"},
+               {"uuid", uuid}};
+    op.update(change);
     return co.api()
         .post("/sync/push", {{"schema_version", 3}, {"ops", {op}}}, co.admin())
         .json["results"][0];
   };
-  for (const char* uuid : {"led-pay", "led-adj"}) {
-    SCOPED_TRACE(uuid);
-    const auto result = push_delete(uuid);
-    EXPECT_EQ(result["status"], "forbidden");
-    EXPECT_EQ(result["message"], "That kind of entry can't be edited.");
-    EXPECT_FALSE(ledger_entry(co, uuid).is_null());
+  for (const char* uuid : {"led-charge", "led-pay", "led-adj"}) {
+    for (const json& change :
+         {json{{"op", "delete"}}, json{{"op", "upsert"}, {"patch", {{"amount_pence", 1}}}}}) {
+      SCOPED_TRACE(std::string(uuid) + " " + change.dump());
+      const auto result = push(uuid, change);
+      EXPECT_EQ(result["status"], "forbidden");
+      EXPECT_EQ(result["message"],
+                "That entry is already in the history: change or delete it there.");
+      EXPECT_FALSE(ledger_entry(co, uuid).is_null());
+    }
   }
-  EXPECT_EQ(push_delete("led-charge")["status"], "ok");
-  EXPECT_TRUE(ledger_entry(co, "led-charge").is_null());
-  EXPECT_EQ(co.api().get("/balances", co.admin()).json["customers"][kCust], 250 - 1500);
+  EXPECT_EQ(co.api().get("/balances", co.admin()).json["customers"][kCust], balance);
+  // Work done recorded on a device still arrives as a new visit.
+  EXPECT_EQ(push("led-new", {{"op", "upsert"},
+                             {"patch",
+                              {{"customer", kCust},
+                               {"job", kJob},
+                               {"details", "Windows"},
+                               {"entry_date", "2025-01-09"},
+                               {"kind", "charge"},
+                               {"amount_pence", 700}}}})["status"],
+            "ok");
+  EXPECT_EQ(co.api().get("/balances", co.admin()).json["customers"][kCust],
+            balance.get<std::int64_t>() + 700);
 }
 
 }  // namespace

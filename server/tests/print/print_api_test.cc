@@ -5,6 +5,7 @@
 #include <poppler.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +262,33 @@ TEST_F(PrintPdf, OnlyASignedInAdminMayPrint) {
   const Reply worker = print(model, company_->worker.token);
   EXPECT_EQ(worker.status, 403);
   EXPECT_EQ(worker.detail(), "your role (worker) cannot do this");
+}
+
+// One company's PDFs are made one at a time; the others are told at once, not queued.
+TEST_F(PrintPdf, ACompanyMakesOnePdfAtATime) {
+  const std::string model = print_model(10, 100).dump();
+  const auto& admin = company_->admin.token;
+  std::vector<std::future<Reply>> at_once;
+  for (int i = 0; i < 3; ++i)
+    at_once.push_back(std::async(std::launch::async, [&] {
+      Api api(company_->server.port());
+      return api.send("POST", "/print/pdf", model, {{"Authorization", "Bearer " + admin}});
+    }));
+  int made = 0;
+  int busy = 0;
+  for (auto& f : at_once) {
+    const Reply reply = f.get();
+    made += reply.status == 200;
+    if (reply.status == 429) {
+      ++busy;
+      EXPECT_EQ(reply.detail(), "another PDF is being made; try again in a moment");
+    }
+  }
+  EXPECT_GE(made, 1);
+  EXPECT_GE(busy, 1);
+  EXPECT_EQ(made + busy, 3);
+  // Once made, the next one is made.
+  EXPECT_EQ(print(print_model(1, 1)).status, 200);
 }
 
 }  // namespace

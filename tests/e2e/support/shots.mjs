@@ -7,12 +7,15 @@ const SHOTS = process.env.REZEVO_E2E_SHOTS;
 export const DESKTOP = { width: 1240, height: 860 };
 export const PHONE = { width: 390, height: 844 };
 
-export async function shoot(page, name) {
+// `show`: a selector scrolled into view at each size (a part below the fold).
+export async function shoot(page, name, { show = null } = {}) {
   if (!SHOTS) return;
   mkdirSync(SHOTS, { recursive: true });
   for (const [label, size] of [['desktop', DESKTOP], ['phone', PHONE]]) {
     await page.setViewportSize(size);
     await page.waitForTimeout(300);
+    // centred: the phone's tab bar covers the bottom of the window
+    if (show) await page.locator(show).first().evaluate((el) => el.scrollIntoView({ block: 'center' }));
     await page.screenshot({ path: `${SHOTS}/${name}-${label}.png` });
   }
   await page.setViewportSize(DESKTOP);

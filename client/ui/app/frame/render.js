@@ -46,12 +46,17 @@ export function render(force = false) {
   renderShell();
   renderBanners();
   if (UI.rowDrag && !force) return;
+  drawMain(role, force).afterRender?.();
+}
 
+// The main area, when its screen key changed or when forced; gives the
+// screen shown.
+function drawMain(role, force) {
   let screen = screenShown(role, isPhone());
   screen.prepare?.();
   const key = screenKey(screen, UI, BL.S, isoDate(new Date()));
   for (const o of overlays()) o.draw(force); // they follow every change, whatever the main area does
-  if (!force && key === UI.lastKey) return;
+  if (!force && key === UI.lastKey) return screen;
   UI.lastKey = key;
   applyStartView(role);
   screen = screenShown(role, isPhone());
@@ -65,6 +70,7 @@ export function render(force = false) {
   else main.innerHTML = notYet(screen);
   for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
   restore();
+  return screen;
 }
 
 // How an action asked to be followed: a redraw when something it draws from

@@ -4,6 +4,7 @@ import { esc } from '../frame/esc.js';
 import { render } from '../frame/render.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { textCompare } from '../../../data/bl/model/order.js';
+import { assignSelect } from '../people/index.js';
 
 let asking = false;
 
@@ -43,14 +44,11 @@ function options(all) {
 
 export function filterSelect(all, listed, open) {
   const allTicked = listed.length > 0 && listed.every((w) => UI.selWs.has(w.uuid));
-  const people = open
-    ? `<button type="button" class="btn small" data-act="people" data-ws="${esc(open.uuid)}">${esc(T('People ({length})', { length: open.holders.length }))}</button>`
-    : '';
   return `<div class="filterbar">
 <label class="show" for="wsFilter">${esc(T('Show'))}</label>
 <select id="wsFilter" class="box" aria-label="${esc(T('Show worksheets for'))}">${options(all)}</select>
 <button type="button" class="btn small" data-act="selall">${esc(allTicked ? T('Clear selection') : T('Select all'))}</button>
 <button type="button" class="btn small" data-act="sortws" title="${esc(T('Put the worksheets in alphabetical order'))}">${esc(T('Sort A–Z'))}</button>
-${people}
+${assignSelect(listed, open)}
 </div>`;
 }

@@ -11,6 +11,7 @@ import { LATER } from './later.js';
 import { renderWork } from './screen.js';
 import { currentSheets } from './sheets.js';
 import { paidMarkCount } from '../ticking/paidmarks.js';
+import { ensureNames } from '../people/index.js';
 
 export const scheduleScreen = {
   name: 'schedule',
@@ -41,6 +42,7 @@ export const scheduleScreen = {
     if (!UI.ws && dataReady() && !BL.S.syncing) currentSheets();
   },
   draw: renderWork,
+  afterRender: ensureNames,
   pointer: { roles: ADMINS, click: selectRow, dblclick: openRow },
   actions: {
     ...sheetActions,

@@ -1,5 +1,4 @@
-// Buttons of the Schedule whose screens arrive later (managing worksheets,
-// people):
+// Buttons of the Schedule whose screens arrive later (managing worksheets):
 // drawn as they will be, and saying so when pressed.
 
 import { toast } from '../frame/toast.js';
@@ -11,6 +10,6 @@ export function notYet() {
 const handlers = (names) => Object.fromEntries(names.map((n) => [n, notYet]));
 
 export const LATER = {
-  both: handlers(['delsel', 'sortws', 'wedit']),
-  admin: handlers(['newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob', 'people']),
+  both: handlers(['delsel', 'sortws']),
+  admin: handlers(['newws', 'delws', 'joborder', 'clearws', 'delallws', 'rmjob']),
 };
