@@ -265,16 +265,28 @@ BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, keeping each benchmark's records per second for the ratios.
+// The console report, keeping each benchmark's records per second for the ratios, by its
+// function's name and its store argument ("BM_Pull/0"), whatever else the run's name carries.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs)
-      if (const auto it = run.counters.find("items_per_second"); it != run.counters.end())
-        rates[run.benchmark_name()] = it->second.value;
+      if (const auto it = run.counters.find("items_per_second"); it != run.counters.end()) {
+        const auto& name = run.run_name;
+        rates[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] =
+            it->second.value;
+      }
   }
   std::map<std::string, double> rates;
+
+  // The rate of a benchmark that ran; a missing one fails the program rather than leave a
+  // ratio unprinted.
+  double rate(const std::string& name) const {
+    const auto it = rates.find(name);
+    if (it == rates.end()) throw std::runtime_error("no result for " + name);
+    return it->second;
+  }
 };
 
 }  // namespace
@@ -298,26 +310,31 @@ int main(int argc, char** argv) {
   }
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [what, raw] :
-       {std::pair{"BM_Pull/0", "BM_RawRead"}, {"BM_Push/0", "BM_RawWrite"}})
-    if (reporter.rates.contains(what) && reporter.rates.contains(raw))
-      std::printf("%s: %.0f records/s, raw %.0f records/s, raw is %.1fx faster\n", what,
-                  reporter.rates[what], reporter.rates[raw],
-                  reporter.rates[raw] / reporter.rates[what]);
-  for (const auto* what : {"BM_Pull", "BM_Push"}) {
-    const std::string sqlite = std::string(what) + "/0", pg = std::string(what) + "/1";
-    if (reporter.rates.contains(sqlite) && reporter.rates.contains(pg))
-      std::printf("%s: PostgreSQL %.0f records/s, SQLite %.0f records/s, PostgreSQL/SQLite %.2fx\n",
-                  what, reporter.rates[pg], reporter.rates[sqlite],
-                  reporter.rates[pg] / reporter.rates[sqlite]);
-  }
   benchmark::Shutdown();
   constexpr double kMaxCompressionCost = 2.0;
-  if (reporter.rates.contains("BM_Pull/0") && reporter.rates.contains("BM_PullCompressed")) {
-    const double cost = reporter.rates["BM_Pull/0"] / reporter.rates["BM_PullCompressed"];
+  try {
+    for (const auto& [what, raw] :
+         {std::pair{"BM_Pull/0", "BM_RawRead"}, {"BM_Push/0", "BM_RawWrite"}})
+      std::printf("%s: %.0f records/s, raw %.0f records/s, raw is %.1fx faster\n", what,
+                  reporter.rate(what), reporter.rate(raw),
+                  reporter.rate(raw) / reporter.rate(what));
+    if (postgres_server())
+      for (const std::string what : {"BM_Pull", "BM_Push"}) {
+        const double sqlite = reporter.rate(what + "/0"), pg = reporter.rate(what + "/1");
+        std::printf(
+            "%s: PostgreSQL %.0f records/s, SQLite %.0f records/s, PostgreSQL/SQLite %.2fx\n",
+            what.c_str(), pg, sqlite, pg / sqlite);
+      }
+    const double cost = reporter.rate("BM_Pull/0") / reporter.rate("BM_PullCompressed");
     std::printf("a compressed page costs %.2fx the uncompressed page (at most %.1fx)\n", cost,
                 kMaxCompressionCost);
-    if (cost > kMaxCompressionCost) return 1;
+    if (cost > kMaxCompressionCost) {
+      std::printf("target missed: compression\n");
+      return 1;
+    }
+  } catch (const std::runtime_error& e) {
+    std::printf("%s\n", e.what());
+    return 1;
   }
   return 0;
 }

@@ -10,6 +10,7 @@ import { dataLayerScript } from '../e2e/data/support.mjs';
 import { pageScript } from './support/company.mjs';
 
 const RUNS = 15;
+const TARGET = 3;
 
 // Runs in the page: generates the company and measures.
 function measure(runs) {
@@ -57,9 +58,10 @@ try {
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`model build: ${r.records} records, median of ${RUNS} runs`);
   console.log(`  floor (copy into per-entity maps)  ${ms(r.floor)}`);
-  console.log(`  model build after a change         ${ms(r.build)}  ${(r.build / r.floor).toFixed(2)}x floor (target 3x)`);
+  console.log(`  model build after a change         ${ms(r.build)}  ${(r.build / r.floor).toFixed(2)}x floor (target ${TARGET}x)`);
   console.log(`  customer index                     ${ms(r.custIdx)}  ${(r.custIdx / r.floor).toFixed(2)}x floor`);
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
+  if (r.build / r.floor > TARGET) process.exitCode = 1;
 } finally {
   await browser.close();
 }

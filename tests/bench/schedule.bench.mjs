@@ -10,6 +10,7 @@ import { openClient } from './support/client.mjs';
 import { pageScript } from './support/company.mjs';
 
 const RUNS = 15;
+const TARGET = 2;
 const ORIGIN = 'http://schedule.bench.invalid';
 
 // Runs in the page: generates the company, opens a worksheet and measures.
@@ -64,8 +65,9 @@ try {
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`schedule redraw: ${r.records} records, ${r.tabs} worksheet tabs, ${r.groups} due groups, ${r.rows} rows open; median of ${RUNS} runs`);
   console.log(`  model build alone                  ${ms(r.build)}`);
-  console.log(`  redraw after one change            ${ms(r.redraw)}  ${(r.redraw / r.build).toFixed(2)}x the build (target 2x)`);
+  console.log(`  redraw after one change            ${ms(r.redraw)}  ${(r.redraw / r.build).toFixed(2)}x the build (target ${TARGET}x)`);
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
+  if (r.redraw / r.build > TARGET) process.exitCode = 1;
 } finally {
   await browser.close();
 }

@@ -14,6 +14,7 @@ import { openClient } from './support/client.mjs';
 import { pageScript } from './support/company.mjs';
 
 const RUNS = 21;
+const TARGET = 2;
 const ORIGIN = 'http://search.bench.invalid';
 // each pair: the text before the keystroke and after it
 const QUERIES = [
@@ -99,10 +100,11 @@ try {
     console.log(`  ${q.name.padEnd(8)} "${q.query}": ${q.found} found, ${q.rows} rows drawn (${q.count})`);
     console.log(`    plain pass over the haystacks   ${ms(q.pass)}`);
     console.log(`    keystroke to markup in place    ${ms(q.markup)}  ${(q.markup / q.pass).toFixed(2)}x the pass`);
-    console.log(`    keystroke to results drawn      ${ms(q.key)}  ${(q.key / q.pass).toFixed(2)}x the pass (target 2x)`);
+    console.log(`    keystroke to results drawn      ${ms(q.key)}  ${(q.key / q.pass).toFixed(2)}x the pass (target ${TARGET}x)`);
     console.log(`    the pass, then the same rows placed at once and laid out  ${ms(q.floor)}: the keystroke is ${(q.key / q.floor).toFixed(2)}x this floor`);
   }
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
+  if (r.out.some((q) => q.key / q.pass > TARGET)) process.exitCode = 1;
 } finally {
   await browser.close();
 }

@@ -37,12 +37,14 @@ async function fetchPages(account) {
   const pages = [];
   let since = 0;
   let epoch = -1;
+  let walk = '';
   for (let more = true; more; ) {
-    const res = await fetch(`${PULL}&since=${since}&epoch=${epoch}`, { headers: { Authorization: `Bearer ${token}` } });
+    const res = await fetch(`${PULL}&since=${since}&epoch=${epoch}${walk}`, { headers: { Authorization: `Bearer ${token}` } });
     if (!res.ok) throw new Error(`pull refused: ${res.status}`);
     const page = await res.json();
     pages.push(page);
     ({ next_since: since, epoch, more } = page);
+    walk = `&walk_since=0&walk_seq=${page.walk_seq}`; // as the data layer's round asks
   }
   await core.logout();
   globalThis.benchPages = pages;

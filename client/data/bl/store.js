@@ -145,10 +145,10 @@ export function makeStore({ env, S, settings }) {
     });
   }
 
-  function persistReset() {
+  function persistReset(keepLedger = false) {
     return write(['rec', 'meta'], (s) => {
       s.rec.clear();
-      s.meta.delete('ledger');
+      if (!keepLedger) s.meta.delete('ledger');
     });
   }
 

@@ -105,11 +105,13 @@ export function makeSync({ env, S, http, store, events, expired }) {
     }
   }
 
-  function pullPath() {
-    return (
+  // `walk`: where this round's pages began and the server's position when the
+  // first was answered, so no deletion comes of a record this device never held.
+  function pullPath(walk) {
+    const query =
       `/sync/pull?since=${encodeURIComponent(S.cursor)}&epoch=${encodeURIComponent(S.epoch)}` +
-      `&limit=${PAGE}&schema_version=${SCHEMA}&entities=${SYNC_ENTITIES}`
-    );
+      `&limit=${PAGE}&schema_version=${SCHEMA}&entities=${SYNC_ENTITIES}`;
+    return walk.seq === null ? query : `${query}&walk_since=${walk.since}&walk_seq=${walk.seq}`;
   }
 
   // A first download can take many pages: each one is reported, with how far
@@ -128,8 +130,9 @@ export function makeSync({ env, S, http, store, events, expired }) {
     let written = Promise.resolve();
     const first = !S.lastSync;
     let received = 0;
+    const walk = { since: S.cursor, seq: null };
     for (;;) {
-      const page = await http('GET', pullPath());
+      const page = await http('GET', pullPath(walk));
       checkSession(token);
       if (
         !page ||
@@ -142,12 +145,14 @@ export function makeSync({ env, S, http, store, events, expired }) {
       // an answer came: whatever failed before, the server is reachable again
       S.online = true;
       S.serverBusy = false;
+      if (page.reset) walk.since = 0;
+      if (typeof page.walk_seq === 'number') walk.seq = page.walk_seq;
       if (page.reset) {
         S.recs = new Map();
-        S.ledger = null;
-        S.ledgerFresh = false;
-        S.ledgerErr = null;
-        store.persistReset();
+        // balances of the data this reset delivers (a first sign-in's) stay
+        const keepLedger = Boolean(S.ledger) && S.ledger.epoch === page.epoch;
+        if (!keepLedger) Object.assign(S, { ledger: null, ledgerFresh: false, ledgerErr: null });
+        store.persistReset(keepLedger);
       }
       const saved = [];
       for (const c of page.changes) {

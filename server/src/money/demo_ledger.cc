@@ -18,7 +18,7 @@ std::vector<std::pair<std::string, nlohmann::json>> all_of(store::RecordTx& tx,
   std::vector<std::pair<std::string, nlohmann::json>> out;
   std::int64_t since = 0;
   for (;;) {
-    auto page = tx.changes(since, kRecordsPerPage, {entity});
+    auto page = tx.changes({since, kRecordsPerPage, 0, tx.last_seq()}, {entity});
     for (auto& r : page.changes)
       if (!r.deleted) out.emplace_back(std::move(r.uuid), nlohmann::json::parse(r.data_json));
     if (!page.more) return out;

@@ -41,7 +41,10 @@ void register_routes(http::Router& router, app::Services& services) {
     const auto who = auth::require_session(accounts, req);
     auth::require_admin(who);
     const auto tx = records.read(who.company_id);
-    http::write_json(res, balances(tx->ledger()));
+    // The data epoch tells a device whether a reset of its copy makes these balances stale.
+    auto answer = balances(tx->ledger());
+    answer["epoch"] = tx->epoch();
+    http::write_json(res, answer);
   });
 
   router.add("GET", "/customers/{id}/ledger",

@@ -65,6 +65,17 @@ struct PullPage {
   bool more = false;
 };
 
+// Which changes a pull asks for: those after `since`, at most `limit`. A tombstone goes out only
+// when the device may hold its record: the record existed at `held_at` (where the device's
+// round began), or it was deleted after `walk_from` (the company's last seq when the round's
+// first page was answered), as the round itself may have delivered it.
+struct PullWindow {
+  std::int64_t since = 0;
+  std::int64_t limit = 0;
+  std::int64_t held_at = 0;
+  std::int64_t walk_from = 0;
+};
+
 // What one worker may see: the worksheets they hold and what hangs off them.
 struct Visibility {
   std::string user_id;
@@ -123,13 +134,10 @@ class RecordTx {
   virtual std::int64_t epoch() = 0;
   virtual std::int64_t last_seq() = 0;
 
-  // The changes after `since` of the named entities, in seq order, at most `limit`. A tombstone
-  // of a record first stored after `since` is left out: a device at that cursor never held it.
-  virtual PullPage changes(std::int64_t since, std::int64_t limit,
-                           const std::vector<std::string>& entities) = 0;
+  // The changes of the named entities in the window, in seq order.
+  virtual PullPage changes(const PullWindow& window, const std::vector<std::string>& entities) = 0;
   // The same, limited to what one worker may see.
-  virtual PullPage visible_changes(std::int64_t since, std::int64_t limit,
-                                   const Visibility& visibility) = 0;
+  virtual PullPage visible_changes(const PullWindow& window, const Visibility& visibility) = 0;
 };
 
 class SyncRecordStore {

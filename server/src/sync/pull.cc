@@ -77,12 +77,19 @@ std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRe
     scope = WorkerScope::of(*tx, actor.user_id);
     epoch = scope->epoch(epoch);
   }
-  const bool reset = request.epoch != epoch || request.since < 0 || request.since > tx->last_seq();
+  const std::int64_t last_seq = tx->last_seq();
+  const bool reset = request.epoch != epoch || request.since < 0 || request.since > last_seq;
   const std::int64_t since = reset ? 0 : request.since;
-  const std::int64_t limit = std::clamp<std::int64_t>(request.limit, 1, kMaxPullLimit);
+  store::PullWindow window{since, std::clamp<std::int64_t>(request.limit, 1, kMaxPullLimit), since,
+                           last_seq};
+  if (!reset && request.walk_since && request.walk_seq) {
+    // A device's own claims only narrow what it is sent within what it could have held.
+    window.held_at = std::clamp<std::int64_t>(*request.walk_since, 0, since);
+    window.walk_from = std::min(*request.walk_seq, last_seq);
+  }
 
-  store::PullPage page = scope ? tx->visible_changes(since, limit, scope->visibility(actor.user_id))
-                               : tx->changes(since, limit, entities);
+  store::PullPage page = scope ? tx->visible_changes(window, scope->visibility(actor.user_id))
+                               : tx->changes(window, entities);
   std::string out = R"({"changes":[)";
   bool first = true;
   for (auto& r : page.changes) {
@@ -99,7 +106,8 @@ std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRe
   out += R"(,"last_seq":)" + std::to_string(tx->last_seq());
   out += R"(,"more":)" + std::string(page.more ? "true" : "false");
   out += R"(,"next_since":)" + std::to_string(page.next_since);
-  out += R"(,"reset":)" + std::string(reset ? "true" : "false") + "}";
+  out += R"(,"reset":)" + std::string(reset ? "true" : "false");
+  out += R"(,"walk_seq":)" + std::to_string(window.walk_from) + "}";
   return out;
 }
 

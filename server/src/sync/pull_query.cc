@@ -46,6 +46,10 @@ PullRequest read_pull_query(const httplib::Params& params) {
   pr.since = query_int(params, "since", 0, errors);
   pr.epoch = query_int(params, "epoch", -1, errors);
   pr.limit = query_int(params, "limit", kMaxPullLimit, errors);
+  if (params.contains("walk_since") && params.contains("walk_seq")) {
+    pr.walk_since = query_int(params, "walk_since", 0, errors);
+    pr.walk_seq = query_int(params, "walk_seq", 0, errors);
+  }
   if (const auto it = params.find("entities"); it != params.end())
     pr.entities = split_commas(it->second);
   if (!errors.empty()) throw http::HttpError(422, errors);

@@ -1,5 +1,5 @@
-// Reading the query of GET /sync/pull: schema_version, since, epoch, limit and entities, each
-// checked before anything is looked up.
+// Reading the query of GET /sync/pull: schema_version, since, epoch, limit, entities and the
+// walk (walk_since, walk_seq), each checked before anything is looked up.
 #pragma once
 
 #include <httplib.h>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <regex>
 
 #include "sync/sync_fixture.h"
 
@@ -83,10 +85,26 @@ struct Device {
   std::int64_t since = 0;
   std::int64_t epoch = -1;
   int tombstones = 0;
+  // The walk (one round's pages) as a current client tells the server of it.
+  std::int64_t walk_since = 0;
+  std::optional<std::int64_t> walk_seq;
+
+  void begin_walk() {
+    walk_since = since;
+    walk_seq.reset();
+  }
+  std::string walk() const {
+    if (!walk_seq) return "";
+    return "&walk_since=" + std::to_string(walk_since) + "&walk_seq=" + std::to_string(*walk_seq);
+  }
 
   // Applies one page; whether another follows.
   bool apply(const json& page) {
-    if (page["reset"].get<bool>()) records.clear();
+    if (page["reset"].get<bool>()) {
+      records.clear();
+      walk_since = 0;
+    }
+    walk_seq = page["walk_seq"].get<std::int64_t>();
     for (const auto& c : page["changes"]) {
       const std::string key = c["entity"].get<std::string>() + "|" + c["uuid"].get<std::string>();
       if (c["deleted"].get<bool>()) {
@@ -154,6 +172,104 @@ TEST_F(Protocol, ADeviceStartingAfterManyDeletionsGetsOnlyLiveRecordsAndMissesNo
   live.erase("customer|c8");
   paged.apply(pull(admin_, paged.since, paged.epoch).json);
   EXPECT_EQ(paged.records, live);
+}
+
+TEST_F(Protocol, AWalkIsSentNoDeletionOfARecordItNeverHeldButLosesWhatItDeliveredMidWalk) {
+  // 120 customers, every one but each fourth deleted again: a walk from nothing in small pages
+  // meets each tombstone after its cursor has passed where the record was first stored.
+  json ops = json::array();
+  std::map<std::string, json> live;
+  for (int i = 0; i < 120; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    ops.push_back(upsert("customer", id, {{"name", id}}));
+    if (i % 4 != 0)
+      ops.push_back(remove("customer", id));
+    else
+      live["customer|" + id] = {{"name", id}};
+    if (ops.size() >= 90) {
+      push(admin_, ops);
+      ops = json::array();
+    }
+  }
+  push(admin_, ops);
+
+  Device quiet;
+  quiet.begin_walk();
+  for (int page = 0; quiet.apply(pull(admin_, quiet.since, quiet.epoch, 4, quiet.walk()).json);
+       ++page)
+    ASSERT_LT(page, 100);
+  EXPECT_EQ(quiet.tombstones, 0);
+  EXPECT_EQ(quiet.records, live);
+
+  // Mid-walk: a record the walk delivered is deleted, and one created during the walk is
+  // deleted once delivered. Both must go; nothing else is sent as a deletion.
+  Device busy;
+  busy.begin_walk();
+  bool created = false;
+  bool deleted_new = false;
+  for (int page = 0, more = 1; more; ++page) {
+    ASSERT_LT(page, 100);
+    const auto r = pull(admin_, busy.since, busy.epoch, 4, busy.walk());
+    ASSERT_EQ(r.status, 200) << r.body;
+    more = busy.apply(r.json);
+    if (page == 2) {
+      ASSERT_TRUE(busy.records.contains("customer|c0"));
+      push(admin_, {remove("customer", "c0"), upsert("customer", "new", {{"name", "New"}})});
+      created = true;
+      more = 1;
+    } else if (created && !deleted_new && busy.records.contains("customer|new")) {
+      push1(admin_, remove("customer", "new"));
+      deleted_new = true;
+      more = 1;
+    }
+  }
+  live.erase("customer|c0");
+  EXPECT_TRUE(deleted_new);
+  EXPECT_EQ(busy.records, live);
+  EXPECT_EQ(busy.tombstones, 2);
+
+  // The next walk starts at the cursor: a deletion of a record the device holds reaches it, one
+  // of a record created and deleted since does not.
+  push(admin_, {remove("customer", "c8"), upsert("customer", "brief", {{"name", "Brief"}}),
+                remove("customer", "brief")});
+  live.erase("customer|c8");
+  busy.begin_walk();
+  busy.tombstones = 0;
+  while (busy.apply(pull(admin_, busy.since, busy.epoch, 2000, busy.walk()).json)) {
+  }
+  EXPECT_EQ(busy.records, live);
+  EXPECT_EQ(busy.tombstones, 1);
+}
+
+// A generated company, as a first sign-in pulls it: no deletion at all.
+TEST(FirstSync, AGeneratedCompanyCarriesNoDeletions) {
+  TempDir dirs;
+  const auto made = run_server_command(
+      dirs, {"seed-demo", "--company", "First Walk", "--customers", "500", "--ledger-rows", "100"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(made.out, m, std::regex(R"(admin: (\S+)\s+(\S+))"))) << made.out;
+  ServerProcess server(dirs);
+  Api api(server.port());
+  const auto login = api.post("/auth/login", {{"email", m[1]}, {"password", m[2]}});
+  ASSERT_EQ(login.status, 200) << login.body;
+  const std::string token = login.json["token"];
+
+  Device device;
+  device.begin_walk();
+  int changes = 0;
+  for (int page = 0, more = 1; more; ++page) {
+    ASSERT_LT(page, 1000);
+    const auto r = api.get("/sync/pull?since=" + std::to_string(device.since) +
+                               "&epoch=" + std::to_string(device.epoch) +
+                               "&limit=2000&schema_version=3" + device.walk(),
+                           token);
+    ASSERT_EQ(r.status, 200) << r.body;
+    changes += static_cast<int>(r.json["changes"].size());
+    more = device.apply(r.json);
+  }
+  EXPECT_GT(changes, 10000);
+  EXPECT_EQ(device.tombstones, 0);
 }
 
 TEST_F(Protocol, OneAnswerPerChangeInOrderAndEachOpAppliedOnce) {

@@ -78,12 +78,14 @@ json SyncTest::push(const Person& who, const json& ops) {
   return r.json["results"];
 }
 
-Reply SyncTest::pull(const Person& who, std::int64_t since, std::int64_t epoch, int limit) {
+Reply SyncTest::pull(const Person& who, std::int64_t since, std::int64_t epoch, int limit,
+                     const std::string& walk) {
   return api().get("/sync/pull?since=" + std::to_string(since) + "&epoch=" + std::to_string(epoch) +
                        "&limit=" + std::to_string(limit) +
                        "&schema_version=3&entities=customer,address,contact,job,note,round,"
                        "service,payment_method,tax_code,account,worksheet,worksheet_item,"
-                       "worksheet_user,worker_perm,handin,event,signoff",
+                       "worksheet_user,worker_perm,handin,event,signoff" +
+                       walk,
                    who.token);
 }
 

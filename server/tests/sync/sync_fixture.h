@@ -40,8 +40,9 @@ class SyncTest : public ::testing::Test {
   nlohmann::json push1(const Person& who, const nlohmann::json& op) {
     return push(who, nlohmann::json::array({op}))[0];
   }
-  // GET /sync/pull.
-  Reply pull(const Person& who, std::int64_t since, std::int64_t epoch, int limit = 2000);
+  // GET /sync/pull; `walk` adds its walk_since and walk_seq parameters ("&walk_since=...").
+  Reply pull(const Person& who, std::int64_t since, std::int64_t epoch, int limit = 2000,
+             const std::string& walk = "");
   // Every record the person may see now, as a fresh device pulls it: "entity|uuid" to data.
   nlohmann::json copy(const Person& who);
 

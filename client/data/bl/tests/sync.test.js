@@ -29,8 +29,8 @@ const syncCalls = (fetch) => fetch.calls.filter((c) => c.path.startsWith('/sync/
 
 test('pull: first pull from the start, pages applied in order, saved with their cursor', async () => {
   const pages = [
-    page([rec(1), rec(2), rec(3)], 3, true),
-    page([rec(2, { deleted: true }), rec(1, { version: 2, data: { name: 'New' } })], 5),
+    page([rec(1), rec(2), rec(3)], 3, true, { reset: true, walk_seq: 4 }),
+    page([rec(2, { deleted: true }), rec(1, { version: 2, data: { name: 'New' } })], 5, false, { walk_seq: 4 }),
   ];
   const dev = device();
   const { core, S, fetch } = await signedIn(() => pages.shift(), dev);
@@ -45,6 +45,8 @@ test('pull: first pull from the start, pages applied in order, saved with their 
   assert.match(SYNC_ENTITIES, /^customer,address,contact,.*,event,signoff$/);
   assert.equal(second.query.get('since'), '3');
   assert.equal(second.query.get('epoch'), '7');
+  // the later pages of a walk say where it began and where the server stood at its first page
+  assert.deepEqual([second.query.get('walk_since'), second.query.get('walk_seq')], ['0', '4']);
   assert.deepEqual([...S.recs.keys()], ['customer|c1', 'customer|c3']);
   assert.deepEqual(S.recs.get('customer|c1'), {
     key: 'customer|c1',
@@ -136,6 +138,27 @@ test('pull: a reset drops confirmed records and balances but keeps waiting chang
   // unanswered, so sent again by the next push
   await core.sync();
   assert.equal(syncCalls(fetch).filter((c) => c.path === '/sync/push').length, 2);
+});
+
+test('a first sign-in asks for the balances once: the reset of the same data keeps them', async () => {
+  const balances = { epoch: 7, customers: { c1: 500 } };
+  const dev = device();
+  const { core, S, fetch } = await signedIn(
+    (req) =>
+      req.path === '/balances'
+        ? { body: balances }
+        : req.path === '/sync/push'
+          ? { body: { results: [] } }
+          : page([rec(1)], 1, false, { reset: true }),
+    dev,
+  );
+  await core.loadLedger(); // answered before the first page, as on a fast connection
+  await core.sync();
+  assert.deepEqual([S.ledger, S.ledgerFresh, core.customerBalance('c1')], [balances, true, 500]);
+  assert.equal(fetch.calls.filter((c) => c.path === '/balances').length, 1);
+  const after = makeCore({ dev });
+  await after.core.init();
+  assert.deepEqual(after.S.ledger, balances, 'kept in the database too');
 });
 
 test('push: batches of 100 matched by op_id; accepted, refused and unanswered changes', async () => {

@@ -9,10 +9,10 @@
 namespace rezevo::store::postgres {
 namespace {
 
-// A pull after cursor $2 sends a tombstone only when the device may hold the record: every
-// version of it has a seq of at least first_seq, so a device whose cursor is below that never
-// received one. A device starting from nothing gets live records only.
-constexpr std::string_view kHeldBefore = "(NOT deleted OR first_seq <= $2)";
+// A tombstone goes out only when the device may hold the record (see PullWindow): every version
+// of it has a seq of at least first_seq, so a device whose round began below that never
+// received one unless the round itself delivered it, which a deletion after $4 may follow.
+constexpr std::string_view kHeldBefore = "(NOT deleted OR first_seq <= $3 OR seq > $4)";
 
 PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
   PullPage page;
@@ -168,26 +168,26 @@ class PgRecordTx final : public RecordTx {
     return buffer_.last_seq();
   }
 
-  PullPage changes(std::int64_t since, std::int64_t limit,
-                   const std::vector<std::string>& entities) override {
+  PullPage changes(const PullWindow& w, const std::vector<std::string>& entities) override {
     ready();
     auto q = lease_->prepare(
         select_records("company_id = $1 AND seq > $2 AND " + std::string(kHeldBefore) +
-                       " AND entity IN (SELECT json_array_elements_text($3::json))"
-                       " ORDER BY seq LIMIT $4"));
-    q.bind_all(company_, since, nlohmann::json(entities).dump(), limit + 1);
-    return read_page(q, limit, buffer_.last_seq());
+                       " AND entity IN (SELECT json_array_elements_text($5::json))"
+                       " ORDER BY seq LIMIT $6"));
+    q.bind_all(company_, w.since, w.held_at, w.walk_from, nlohmann::json(entities).dump(),
+               w.limit + 1);
+    return read_page(q, w.limit, buffer_.last_seq());
   }
 
-  PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
+  PullPage visible_changes(const PullWindow& w, const Visibility& v) override {
     ready();
     const std::string cols = "SELECT " + std::string(kColumns) +
                              " FROM sync_records WHERE company_id = $1 AND seq > $2 AND " +
                              std::string(kHeldBefore) + " AND ";
     const std::string sql =
-        "WITH w(id) AS (SELECT json_array_elements_text($3::json)),"
-        " j(id) AS (SELECT json_array_elements_text($4::json)),"
-        " c(id) AS (SELECT json_array_elements_text($5::json)) " +
+        "WITH w(id) AS (SELECT json_array_elements_text($5::json)),"
+        " j(id) AS (SELECT json_array_elements_text($6::json)),"
+        " c(id) AS (SELECT json_array_elements_text($7::json)) " +
         cols + "entity IN ('round', 'service', 'payment_method') UNION ALL " + cols +
         "entity = 'worksheet' AND uuid IN (SELECT id FROM w) UNION ALL " + cols +
         "entity IN ('worksheet_item', 'worksheet_user', 'handin')"
@@ -200,11 +200,12 @@ class PgRecordTx final : public RecordTx {
         "entity = 'note' AND job_ref IN (SELECT id FROM j)"
         " AND (customer_ref IS NULL OR customer_ref NOT IN (SELECT id FROM c)) UNION ALL " +
         cols + "entity = 'event' AND job_ref IN (SELECT id FROM j) UNION ALL " + cols +
-        "entity = 'worker_perm' AND uuid = $6 ORDER BY seq LIMIT $7";
+        "entity = 'worker_perm' AND uuid = $8 ORDER BY seq LIMIT $9";
     auto q = lease_->prepare(sql);
-    q.bind_all(company_, since, nlohmann::json(v.worksheets).dump(), nlohmann::json(v.jobs).dump(),
-               nlohmann::json(v.customers).dump(), v.user_id, limit + 1);
-    return read_page(q, limit, buffer_.last_seq());
+    q.bind_all(company_, w.since, w.held_at, w.walk_from, nlohmann::json(v.worksheets).dump(),
+               nlohmann::json(v.jobs).dump(), nlohmann::json(v.customers).dump(), v.user_id,
+               w.limit + 1);
+    return read_page(q, w.limit, buffer_.last_seq());
   }
 
  private:

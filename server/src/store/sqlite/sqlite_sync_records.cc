@@ -12,10 +12,10 @@ namespace {
 constexpr std::string_view kColumns =
     "entity, uuid, version, seq, data, deleted, updated_by, updated_at";
 
-// A pull after cursor ?2 sends a tombstone only when the device may hold the record: every
-// version of it has a seq of at least first_seq, so a device whose cursor is below that never
-// received one. A device starting from nothing gets live records only.
-constexpr std::string_view kHeldBefore = "(deleted = 0 OR first_seq <= ?2)";
+// A tombstone goes out only when the device may hold the record (see PullWindow): every version
+// of it has a seq of at least first_seq, so a device whose round began below that never
+// received one unless the round itself delivered it, which a deletion after ?4 may follow.
+constexpr std::string_view kHeldBefore = "(deleted = 0 OR first_seq <= ?3 OR seq > ?4)";
 
 // The columns of kColumns but the fields (column 4), which each kind of record keeps its way.
 template <typename Record>
@@ -178,25 +178,24 @@ class SqliteRecordTx final : public RecordTx {
   std::int64_t epoch() override { return state_column("epoch", 1); }
   std::int64_t last_seq() override { return state_column("last_seq", 0); }
 
-  PullPage changes(std::int64_t since, std::int64_t limit,
-                   const std::vector<std::string>& entities) override {
+  PullPage changes(const PullWindow& w, const std::vector<std::string>& entities) override {
     auto q = lease_->prepare(std::string("SELECT ") + std::string(kColumns) +
                              " FROM sync_records WHERE company_id = ?1 AND seq > ?2 AND " +
                              std::string(kHeldBefore) +
-                             " AND entity IN (SELECT value FROM json_each(?3))"
-                             " ORDER BY seq LIMIT ?4");
-    q.bind_all(company_, since, id_list(entities).dump(), limit + 1);
-    return read_page(q, limit, last_seq());
+                             " AND entity IN (SELECT value FROM json_each(?5))"
+                             " ORDER BY seq LIMIT ?6");
+    q.bind_all(company_, w.since, w.held_at, w.walk_from, id_list(entities).dump(), w.limit + 1);
+    return read_page(q, w.limit, last_seq());
   }
 
-  PullPage visible_changes(std::int64_t since, std::int64_t limit, const Visibility& v) override {
+  PullPage visible_changes(const PullWindow& w, const Visibility& v) override {
     const std::string cols = "SELECT " + std::string(kColumns) +
                              " FROM sync_records WHERE company_id = ?1 AND seq > ?2 AND " +
                              std::string(kHeldBefore) + " AND ";
     const std::string sql =
-        "WITH w(id) AS (SELECT value FROM json_each(?3)),"
-        " j(id) AS (SELECT value FROM json_each(?4)),"
-        " c(id) AS (SELECT value FROM json_each(?5)) " +
+        "WITH w(id) AS (SELECT value FROM json_each(?5)),"
+        " j(id) AS (SELECT value FROM json_each(?6)),"
+        " c(id) AS (SELECT value FROM json_each(?7)) " +
         cols + "entity IN ('round', 'service', 'payment_method') UNION ALL " + cols +
         "entity = 'worksheet' AND uuid IN w UNION ALL " + cols +
         "entity IN ('worksheet_item', 'worksheet_user', 'handin') AND worksheet_ref IN w"
@@ -207,11 +206,11 @@ class SqliteRecordTx final : public RecordTx {
         "entity = 'note' AND job_ref IN j AND (customer_ref IS NULL OR customer_ref NOT IN c)"
         " UNION ALL " +
         cols + "entity = 'event' AND job_ref IN j UNION ALL " + cols +
-        "entity = 'worker_perm' AND uuid = ?6 ORDER BY seq LIMIT ?7";
+        "entity = 'worker_perm' AND uuid = ?8 ORDER BY seq LIMIT ?9";
     auto q = lease_->prepare(sql);
-    q.bind_all(company_, since, id_list(v.worksheets).dump(), id_list(v.jobs).dump(),
-               id_list(v.customers).dump(), v.user_id, limit + 1);
-    return read_page(q, limit, last_seq());
+    q.bind_all(company_, w.since, w.held_at, w.walk_from, id_list(v.worksheets).dump(),
+               id_list(v.jobs).dump(), id_list(v.customers).dump(), v.user_id, w.limit + 1);
+    return read_page(q, w.limit, last_seq());
   }
 
  private:
