@@ -9,11 +9,11 @@ export const GLOBE_ICON = lineIcon('<circle cx="12" cy="12" r="9"/><path d="M3 1
 
 const icon = (name, body) => lineIcon(body, `icon icon-${name}`);
 
-export const ICON = {
+export const ICON = Object.freeze({
   add: icon('add', '<path d="M12 5v14M5 12h14"/>'),
   tick: icon('tick', '<path d="M5 12.5l4.5 4.5L19 7.5"/>'),
   note: icon('note', '<path d="M14 3H6a1 1 0 0 0-1 1v16a1 1 0 0 0 1 1h12a1 1 0 0 0 1-1V8z"/><path d="M14 3v5h5M8.5 13h7M8.5 17h4.5"/>'),
   call: icon('call', '<path d="M20.5 11.5a8 8 0 0 1-11.7 7.1L4 20l1.3-4.4a8 8 0 1 1 15.2-4.1z"/>'),
   lock: icon('lock', '<rect x="5" y="11" width="14" height="10" rx="2"/><path d="M8 11V7.5a4 4 0 0 1 8 0V11"/>'),
   grip: icon('grip', '<path d="M9 6h.01M15 6h.01M9 12h.01M15 12h.01M9 18h.01M15 18h.01"/>'),
-};
+});
