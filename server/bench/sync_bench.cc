@@ -112,12 +112,21 @@ Company& company_of(const benchmark::State& state) {
   return state.range(0) ? pg_company() : company();
 }
 
+// One page of the pull from `since`, as a device asks for it.
+sync::PullRequest page_request(std::int64_t since, std::int64_t epoch) {
+  sync::PullRequest request;
+  request.since = since;
+  request.epoch = epoch;
+  request.limit = kPage;
+  return request;
+}
+
 void BM_Pull(benchmark::State& state) {
   auto& c = company_of(state);
   const std::int64_t epoch = c.store->sync_records().read(c.admin.company_id)->epoch();
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        sync::pull(c.store->sync_records(), c.admin, {c.middle, epoch, kPage, {}}));
+        sync::pull(c.store->sync_records(), c.admin, page_request(c.middle, epoch)));
   }
   state.SetItemsProcessed(state.iterations() * kPage);
 }
@@ -190,7 +199,7 @@ void BM_PullCompressed(benchmark::State& state) {
   std::size_t sent = 0;
   for (auto _ : state) {
     const std::string page =
-        sync::pull(c.store->sync_records(), c.admin, {c.middle, epoch, kPage, {}});
+        sync::pull(c.store->sync_records(), c.admin, page_request(c.middle, epoch));
     const std::string body = rezevo::http::compress(page, rezevo::http::Coding::brotli,
                                                     rezevo::http::kAnswerBrotliQuality);
     plain = page.size();
