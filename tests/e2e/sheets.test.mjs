@@ -97,7 +97,7 @@ describe('managing worksheets and dragging rows and tabs', { skip }, () => {
   test('a new worksheet made while Show names a staff member is shown and opened', async () => {
     const staff = (await office.users()).find((u) => u.role === 'worker');
     await page.locator('#wsFilter').selectOption(String(staff.id));
-    await page.getByRole('button', { name: '＋ Add Worksheet' }).click();
+    await page.getByRole('button', { name: 'Add Worksheet' }).click();
     const dialog = page.locator('.modal');
     await dialog.waitFor();
     assert.equal(await page.locator('#mtitle').textContent(), 'New worksheet');

@@ -15,7 +15,7 @@ import { settle } from './support/settle.mjs';
 const skip = skipReason();
 const SHEET = 'Wednesday money round';
 const TODAY = daysFromToday(0);
-const MARK = '✓ Payment received';
+const MARK = 'Payment received';
 
 describe('a worker’s payments, paid marks and hand-in', { skip }, () => {
   let server;

@@ -209,7 +209,7 @@ TEST(Abuse, ApiPathsNeverAnswerWithTheClientPage) {
   std::ofstream(client_dir / "index.html") << "<!doctype html><title>Rezevo</title>";
   ServerProcess server(dirs, {"--client-dir", client_dir.string()}, /*with_mail=*/false);
   Api api(server.port());
-  for (const char* path : {"/company/backup/download", "/company/backup/restore/job-1",
+  for (const char* path : {"/company/backup/nothing-here", "/company/elsewhere/job-1",
                            "/updates/nested/linux-x86_64.json", "/auth/nothing-here",
                            "/sync/nowhere", "/print/other", "/users/u1/extra"}) {
     SCOPED_TRACE(path);

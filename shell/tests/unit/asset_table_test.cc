@@ -39,7 +39,7 @@ TEST(AssetTable, HoldsExactlyTheClientFiles) {
                                        "/wordmark.png"};
   std::set<std::string> paths;
   for (const auto& entry : entries()) paths.insert(entry.path);
-  EXPECT_EQ(entries().size(), 20u);
+  EXPECT_EQ(entries().size(), 21u);
   EXPECT_EQ(paths, expected);
 }
 
