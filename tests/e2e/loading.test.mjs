@@ -51,6 +51,8 @@ describe('the first download and the drawn icons', { skip }, () => {
   test('"Loading…" with a rising progress line, never the empty due list', async () => {
     const { page } = browser;
     await page.goto(server.url);
+    // Startup ticked: this admin opens on the Schedule, whose due list is what must not lie
+    await page.evaluate(() => localStorage.setItem('blsync.startView', 'work'));
     await signIn(page, logins.admin);
     await until('a progress line with a share', () => page.evaluate(() => globalThis.loadingSeen.lines.some((l) => /about \d+%/.test(l))), { timeout: 60000 });
     await shoot(page, 'first-download');

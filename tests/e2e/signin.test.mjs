@@ -86,7 +86,7 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await page.evaluate(() => UI.view), 'work');
     const nav = await page.locator('#nav').boundingBox();
     assert.ok(nav.y + nav.height >= 850, `sections at the bottom edge (${JSON.stringify(nav)})`);
-    await page.locator('[data-act=newcust]').click(); // a new company's "+ Customer" leads to the guide, on a phone too
+    await page.locator('#syncbar [data-act=newcust]').click(); // a new company's "+ Customer" leads to the guide, on a phone too
     await page.locator('#gsName').waitFor();
     await page.keyboard.press('Escape');
     await until('the dialog to close', async () => (await page.locator('#modalhost').innerHTML()) === '');

@@ -44,6 +44,8 @@ export function render(force = false) {
     screenShown(role, false)?.draw($('main'));
     return;
   }
+  // at the first redraw after sign-in, before any click can choose a section
+  applyStartView(role);
   renderShell();
   renderBanners();
   // even a forced redraw would pull the rows from under the pointer; the drag's end redraws
@@ -60,14 +62,12 @@ export function render(force = false) {
 // The main area, when its screen key changed or when forced; gives the
 // screen shown.
 function drawMain(role, force) {
-  let screen = screenShown(role, isPhone());
+  const screen = screenShown(role, isPhone());
   screen.prepare?.();
   const key = screenKey(screen, UI, BL.S, isoDate(new Date()));
   for (const o of overlays()) o.draw(force); // they follow every change, whatever the main area does
   if (!force && key === UI.lastKey) return screen;
   UI.lastKey = key;
-  applyStartView(role);
-  screen = screenShown(role, isPhone());
   const restore = keepFocusAndScroll(screen);
   const main = $('main');
   main.classList.toggle('same', UI.shown === screen.view);
