@@ -48,7 +48,17 @@ export function syncStatusInfo({ syncing, online, serverBusy, lastSync }, pendin
   };
 }
 
+// The count of waiting changes rides inside the pill, so the bar keeps its
+// width and height whatever the sync state; its words are the tip and what a
+// screen reader hears.
+function waitingBadge(pend) {
+  if (pend <= 0) return '';
+  const words = esc(T('{pend} waiting to send', { pend }));
+  return `<span class="pend" title="${words}"><span aria-hidden="true">${esc(fmtInt(pend))}</span><span class="sr">${words}</span></span>`;
+}
+
 export function syncStatus() {
-  const info = syncStatusInfo(BL.S, BL.pending());
-  return `<span id="syncStatus" class="sync ${info.mark}" title="${esc(info.tip)}">${esc(info.text)}</span>`;
+  const pend = BL.pending();
+  const info = syncStatusInfo(BL.S, pend);
+  return `<span id="syncStatus" class="sync ${info.mark}" title="${esc(info.tip)}"><span class="synctext">${esc(info.text)}</span>${waitingBadge(pend)}</span>`;
 }

@@ -2,32 +2,44 @@
 
 let hideTimer = null;
 
-function show(html, ms, action) {
+const overlaps = (a, b) => a.bottom > b.top && a.top < b.bottom && a.right > b.left && a.left < b.right;
+
+// A screen marks the part the toast must never cover (the open worksheet's
+// tab) with data-keep-clear; the toast then rises just above it.
+function keepClear(el) {
+  el.style.bottom = '';
+  const keep = document.querySelector('[data-keep-clear]')?.getBoundingClientRect();
+  if (keep && overlaps(el.getBoundingClientRect(), keep)) el.style.bottom = `${window.innerHeight - keep.top + 8}px`;
+}
+
+function show(fill, ms, action) {
   const el = document.getElementById('toast');
   clearTimeout(hideTimer);
-  el.innerHTML = html;
+  fill(el);
   el.classList.toggle('action', action);
   el.classList.add('show');
+  keepClear(el);
   hideTimer = setTimeout(() => el.classList.remove('show'), ms);
-  return el;
 }
 
 export function toast(msg) {
-  const el = show('', 3200, false);
-  el.textContent = msg;
+  show((el) => {
+    el.textContent = msg;
+  }, 3200, false);
 }
 
 export function toastUndo(msg, undo) {
-  const el = show('', 9000, true);
-  el.textContent = `${msg}  `;
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.className = 'btn small';
-  button.textContent = T('Undo');
-  button.onclick = async () => {
-    clearTimeout(hideTimer);
-    el.classList.remove('show');
-    await undo();
-  };
-  el.append(button);
+  show((el) => {
+    el.textContent = `${msg}  `;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn small';
+    button.textContent = T('Undo');
+    button.onclick = async () => {
+      clearTimeout(hideTimer);
+      el.classList.remove('show');
+      await undo();
+    };
+    el.append(button);
+  }, 9000, true);
 }

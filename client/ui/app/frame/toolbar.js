@@ -3,7 +3,7 @@
 
 import { $, isPhone, setHtml } from './dom.js';
 import { esc } from './esc.js';
-import { GLOBE_ICON } from './icons.js';
+import { GLOBE_ICON, ICON } from './icons.js';
 import { roleOf, screenShown, sectionsFor } from './registry.js';
 import { isAdmin, me } from './state.js';
 import { syncStatus } from './syncstatus.js';
@@ -13,24 +13,30 @@ function sectionsHtml(list, shown) {
   return list
     .map((s) => {
       const current = shown === s;
+      // the tip keeps the digit where a narrower window hides its box
       const key = s.key ? `<kbd>${s.key}</kbd>` : '';
-      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}">${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
+      const tip = s.key ? ` title="${esc(s.label())} (${s.key})"` : '';
+      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}"${tip}>${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
     })
     .join('');
 }
 
+// An icon button keeps its words as its name and tip: the bar stays on one line.
+const iconButton = (act, label, icon, cls) =>
+  `<button type="button" class="btn quiet small iconbtn ${cls}" data-act="${act}" title="${esc(label)}" aria-label="${esc(label)}">${icon}</button>`;
+
 function syncbarHtml() {
   const S = BL.S;
-  const pend = BL.pending();
   const conn = S.syncing ? 'busy' : S.online ? '' : 'off';
   const parts = [];
-  if (isAdmin()) parts.push(`<button type="button" class="btn small primary" data-act="newcust">${T('+ Customer')}</button>`);
+  if (isAdmin()) {
+    parts.push(`<button type="button" class="btn small primary newcust" data-act="newcust">${ICON.add}<span class="words">${esc(T('+ Customer'))}</span></button>`);
+  }
   parts.push(`<span class="conn ${conn}" title="${esc(S.online ? T('Connected') : T('Offline'))}"></span>`);
   parts.push(`<span class="who">${esc(me()?.name)}</span>`);
   parts.push(syncStatus());
-  if (pend > 0) parts.push(`<span class="chip sending">${T('{pend} waiting to send', { pend })}</span>`);
-  parts.push(`<button type="button" class="btn quiet small globe" data-act="lang" title="${esc(T('Language'))}" aria-label="${esc(T('Language'))}">${GLOBE_ICON}</button>`);
-  parts.push(`<button type="button" class="btn small" data-act="signout">${T('Sign out')}</button>`);
+  parts.push(iconButton('lang', T('Language'), GLOBE_ICON, 'globe'));
+  parts.push(iconButton('signout', T('Sign out'), ICON.signout, 'signoutbtn'));
   return parts.join('');
 }
 

@@ -35,7 +35,7 @@ export function priceCell(job, jobId, date) {
 function details(r, t) {
   const callAhead = r.job.call_ahead ? `<span class="callahead" role="img" title="${esc(T('Text or call before visiting'))}" aria-label="${esc(T('Text or call before visiting'))}">${ICON.call}</span> ` : '';
   const label = r.name ? [r.addr, r.name].filter(Boolean).join(' - ') : r.addr;
-  const link = `<button type="button" class="link rowlink" data-act="editjob" data-job="${esc(r.uuid)}" data-cu="${esc(r.customerUuid)}">${esc(label || '—')}</button>`;
+  const link = `<button type="button" class="link rowlink" data-act="editjob" data-job="${esc(r.uuid)}" data-cu="${esc(r.customerUuid)}" title="${esc(label)}">${esc(label || '—')}</button>`;
   return callAhead + link + tickChips(t);
 }
 
@@ -76,7 +76,7 @@ export function adminRowHTML(ws, jobId, i, date, eod) {
 <td class="c-no${eod ? '' : ' grab'}">${eod ? tickCell(r, ws, t.done) : grip(i)}</td>
 <td class="c-due num">${esc(fmtDay(r.next))}</td>
 <td class="c-area">${esc(r.round)}</td>
-<td class="c-det"${notes}>${details(r, t)}${payChips(r, date)}</td>
+<td class="c-det"${notes}><div class="det">${details(r, t)}${payChips(r, date)}</div></td>
 <td class="c-svc">${esc(r.service)}</td>
 <td class="c-last num">${esc(fmtDay(r.last))}</td>
 <td class="c-freq">${esc(freqWeeks(r.job))}</td>

@@ -7,6 +7,7 @@ import { UI, dataReady } from '../frame/state.js';
 import { perDevice, untilSignOut } from '../frame/fields.js';
 import { chooseFilter, openRow, pickSheet, selectRow, sheetActions } from './actions.js';
 import { dueActions, newSheetChange } from './due/actions.js';
+import { foldActions } from './due/fold.js';
 import { jobOrderActions } from './joborder.js';
 import { manageActions } from './manage.js';
 import { renderWork } from './screen.js';
@@ -35,9 +36,12 @@ export const scheduleScreen = {
     newSheet: false,
     dueSel: () => new Set(),
     dueOpen: () => new Set(),
+    dueFold: perDevice('dueFold', 'open'), // 'folded' hides the due list outside End of Day
+    dueInEod: null, // the End of Day review in which the due list was brought back
     justDragged: false,
   },
-  redrawOn: () => [UI.ws ?? '', UI.date ?? '', UI.eod ?? '', UI.dueSel.size, [...UI.dueOpen].join(','), paidMarkCount()],
+  redrawOn: () => [UI.ws ?? '', UI.date ?? '', UI.eod ?? '', UI.dueSel.size, [...UI.dueOpen].join(','), paidMarkCount(),
+    UI.dueFold, UI.dueInEod ?? ''],
   // the opening worksheet is chosen only after the first full download
   prepare() {
     if (!UI.ws && dataReady() && !BL.S.syncing) currentSheets();
@@ -49,7 +53,7 @@ export const scheduleScreen = {
     ...sheetActions,
     ...manageActions,
     ...jobOrderActions,
-    ...withRoles(ADMINS, dueActions),
+    ...withRoles(ADMINS, { ...dueActions, ...foldActions }),
   },
   changes: [
     { on: 'input.schedpick', run: pickSheet, redraw: 'forced' },

@@ -9,6 +9,7 @@ import { UI, isAdmin, isoDate } from '../frame/state.js';
 import { adminRowHTML } from './adminrow.js';
 import { dueGroups } from './due/groups.js';
 import { dueHTML, selValue } from './due/draw.js';
+import { dueShown, foldButtonHTML } from './due/fold.js';
 import { ensureWorkers, filterSelect } from './filter.js';
 import { currentSheets, doneCount, handinOf, outstanding } from './sheets.js';
 import { armRowDrag } from './rowdrag.js';
@@ -20,17 +21,19 @@ import { ensurePaid, eodBarHTML, inEod } from '../ticking/index.js';
 const button = (act, label, { disabled = false, primary = false, title = '' } = {}) =>
   `<button type="button" class="btn small${primary ? ' primary' : ''}" data-act="${act}"${disabled ? ' disabled' : ''}${title ? ` title="${esc(title)}"` : ''}>${esc(label)}</button>`;
 
+// The right-hand group acts on the due list's selection, so it folds with it.
 function buildBar(all, open, selN, groups) {
+  const selection = groups ? `<span class="grow"></span>
+<span class="selvalue">${esc(T('Total Selected:'))} <b class="amt">${esc(gbp(selValue(groups)))}</b></span>
+<label class="check newsheet"><input type="checkbox" id="newSheetChk"${UI.newSheet ? ' checked' : ''}> ${esc(T('New worksheet:'))}</label>
+${button('addto', T('Add To Worksheet'), { primary: true })}` : '';
   return `<div class="buildbar">
 <button type="button" class="btn small" data-act="newws">${ICON.add}${esc(T('Add Worksheet'))}</button>
 ${button('clearws', T('Clear Worksheet'), { disabled: !open?.jobs.length })}
 ${button('delws', T('Delete Worksheet'), { disabled: !open })}
 ${button('delallws', T('Delete All Worksheets'), { disabled: !all.length })}
 ${selN ? button('delsel', T('Delete selected ({selN})', { selN })) : ''}
-<span class="grow"></span>
-<span class="selvalue">${esc(T('Total Selected:'))} <b class="amt">${esc(gbp(selValue(groups)))}</b></span>
-<label class="check newsheet"><input type="checkbox" id="newSheetChk"${UI.newSheet ? ' checked' : ''}> ${esc(T('New worksheet:'))}</label>
-${button('addto', T('Add To Worksheet'), { primary: true })}
+${selection}
 </div>`;
 }
 
@@ -72,7 +75,7 @@ function sheetPanel(w, date, admin, selN) {
   let bar = '';
   if (admin && UI.eod === w.uuid) bar = eodBarHTML(w, date);
   else if (!admin) bar = `<div class="daybar"><span>${esc(fmtWeekdayLong(new Date(`${date}T12:00:00`)))}</span> <b>${esc(T('{doneJobs} of {length} done', { doneJobs: doneCount(w, date), length: w.jobs.length }))}</b></div>`;
-  const empty = admin ? T('No jobs on this worksheet yet. Use “Add jobs…”.') : T('Nothing on this worksheet.');
+  const empty = admin ? T('No jobs on this worksheet yet. Tick jobs in the due list, then press “Add To Worksheet”.') : T('Nothing on this worksheet.');
   const table = w.jobs.length ? (admin ? adminTable(w, date) : workerTable(w, date)) : `<p class="muted sheetempty">${esc(empty)}</p>`;
   return `<section id="sheetPanel" class="panel sheetpanel" aria-label="${esc(w.name)}">${bar}<div id="scSheetWrap" class="scroll">${table}</div>${admin ? adminFoot(w, date, selN) : workerFoot(w)}</section>`;
 }
@@ -101,16 +104,19 @@ export function renderWork(main) {
   const selN = list.filter((w) => UI.selWs.has(w.uuid)).length;
   if (admin) ensureWorkers();
 
-  const parts = [`<div class="sched-head"><h1 class="title">${esc(admin ? T('Scheduling') : T('My worksheets'))}</h1>${admin ? dueLegendHTML() : ''}</div>`];
+  const head = admin ? `${dueLegendHTML()}${foldButtonHTML()}` : '';
+  const parts = [`<div class="sched-head"><h1 class="title">${esc(admin ? T('Scheduling') : T('My worksheets'))}</h1>${head}</div>`];
+  // a worker's tabs come first, above the thumb, rather than under a long list
+  if (!admin) parts.push(tabsHTML(list, date, admin));
   if (admin) {
-    const groups = dueGroups(isoDate(new Date()));
-    parts.push(`<div id="scDue" class="panel duepanel">${dueHTML(groups, isoDate(new Date()))}</div>`);
+    const today = isoDate(new Date());
+    const groups = dueShown() ? dueGroups(today) : null;
+    if (groups) parts.push(`<div id="scDue" class="panel duepanel">${dueHTML(groups, today)}</div>`);
     parts.push(buildBar(all, open, selN, groups));
   }
   parts.push(open ? sheetPanel(open, date, admin, selN) : noSheet(admin));
   parts.push(outstandingLine(list, date));
-  if (admin) parts.push(filterSelect(all, list, open));
-  parts.push(tabsHTML(list, date, admin));
+  if (admin) parts.push(filterSelect(all, list, open), tabsHTML(list, date, admin));
 
   const strip = $('wsTabs');
   const before = strip ? { left: strip.scrollLeft, top: strip.scrollTop } : null;

@@ -23,7 +23,7 @@ function tab(w, date, admin) {
     const names = holderNames(w).join(', ');
     if (names) extra += ` <span class="holders" title="${esc(T('Worked by {join}', { join: names }))}">${esc(names)}</span>`;
   }
-  return `<li class="wstab${open ? ' on' : ''}" data-ws="${esc(w.uuid)}">${pick}<button type="button" class="tabbtn" data-act="sheet" data-ws="${esc(w.uuid)}"${open ? ' aria-current="true"' : ''}><span class="wsname">${esc(w.name)}</span> <span class="count num">${done}/${n}</span>${extra}</button></li>`;
+  return `<li class="wstab${open ? ' on' : ''}" data-ws="${esc(w.uuid)}"${open ? ' data-keep-clear' : ''}>${pick}<button type="button" class="tabbtn" data-act="sheet" data-ws="${esc(w.uuid)}"${open ? ' aria-current="true"' : ''}><span class="wsname">${esc(w.name)}</span> <span class="count num">${done}/${n}</span>${extra}</button></li>`;
 }
 
 // A list of buttons rather than ARIA tabs: an admin's tabs carry tick boxes,

@@ -24,7 +24,8 @@ function tickButton(ws, jobId, t, locked) {
 
 function details(ws, r, t, date) {
   const where = [r.addr, r.postcode].filter(Boolean).join(', ');
-  let out = `<b>${esc(r.name || '—')}</b>${where ? ` — ${esc(where)}` : ''}`;
+  // only the words are struck through when done, not the gaps between chips
+  let out = `<span class="place"><b>${esc(r.name || '—')}</b>${where ? ` — ${esc(where)}` : ''}</span>`;
   if (r.phone) out += ` <a class="tel" href="${esc(dialHref(r.phone))}">${esc(r.phone)}</a>`;
   const price = BL.effPrice(r.job, date);
   if (price) out += ` <span class="chip price">${esc(fmtAmt(price))}</span>`;
