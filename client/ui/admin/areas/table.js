@@ -49,13 +49,15 @@ function buttons(rec, i, count, paid) {
 
 function rowHtml(rec, i, count, row, moved) {
   const job = rec.data;
-  const addr = [row.addr, row.postcode].filter(Boolean).join(' · ');
+  // a postcode is never split across lines
+  const postcode = row.postcode ? `<span class="pc">${esc(row.postcode)}</span>` : '';
+  const addr = [esc(row.addr), postcode].filter(Boolean).join(' · ');
   const cls = rec.uuid === moved ? ' class="moved"' : '';
   const paid = paidOn(rec.uuid, workDate());
   return `<tr data-act="editcust" data-cu="${esc(job.customer ?? '')}" data-job="${esc(rec.uuid)}"${cls}>
 <td class="handle" title="${esc(T('Drag to re-order (or use ▲ ▼)'))}">${ICON.grip}</td>
 <td class="c-cust">${customerCell(job, row.name)}</td>
-<td class="c-addr">${esc(addr)}</td>
+<td class="c-addr">${addr}</td>
 <td class="c-freq"><span class="chip freq">${esc(freqLabel(job))}</span></td>
 <td class="c-price"><span class="amt">${esc(gbp(job.price_pence || 0))}</span></td>
 <td class="c-last num">${esc(ukdate(row.last))}</td>
