@@ -115,8 +115,9 @@ export function renderWork(main) {
     parts.push(buildBar(all, open, selN, groups));
   }
   parts.push(open ? sheetPanel(open, date, admin, selN) : noSheet(admin));
-  parts.push(outstandingLine(list, date));
-  if (admin) parts.push(filterSelect(all, list, open), tabsHTML(list, date, admin));
+  // an admin's outstanding line shares its row with the filter bar when the window is wide enough
+  if (admin) parts.push(`<div class="sheetmeta">${outstandingLine(list, date)}${filterSelect(all, list, open)}</div>`, tabsHTML(list, date, admin));
+  else parts.push(outstandingLine(list, date));
 
   const strip = $('wsTabs');
   const before = strip ? { left: strip.scrollLeft, top: strip.scrollTop } : null;
