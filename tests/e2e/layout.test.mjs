@@ -125,6 +125,28 @@ describe('the room the screens give their work', { skip }, () => {
     await shoot(page, 'layout-schedule');
   });
 
+  test('the day-price editor leaves Owed and the row’s buttons in sight, and a toast never covers the open tab', async () => {
+    const row = page.locator('#sheetPanel tr.wr').nth(1);
+    await row.locator('.pricebtn').click();
+    const editor = row.locator('.priceedit');
+    await editor.waitFor();
+    const boxes = await row.evaluate((tr) => {
+      const r = (sel) => tr.querySelector(sel).getBoundingClientRect();
+      return { editor: r('.priceedit'), owed: r('td.c-owed'), act: r('td.c-act') };
+    });
+    for (const cell of ['owed', 'act']) assert.ok(boxes.editor.right <= boxes[cell].left, `the editor stays clear of ${cell}`);
+    // a price that cannot be read writes nothing and says so in a toast
+    await page.locator('#dayPrice').fill('abc');
+    await page.keyboard.press('Enter');
+    await page.locator('#toast.show').waitFor();
+    const clear = await page.evaluate(() => {
+      const t = document.getElementById('toast').getBoundingClientRect();
+      const tab = document.querySelector('.wstab.on').getBoundingClientRect();
+      return t.bottom <= tab.top || t.top >= tab.bottom || t.right <= tab.left || t.left >= tab.right;
+    });
+    assert.equal(clear, true, 'the toast is clear of the open worksheet tab');
+  });
+
   test('each window width keeps the columns it has room for', async () => {
     const cases = [
       { size: DESKTOP, shown: ['.sgrid.admin th.c-area', '.sgrid.admin th.c-freq', '.sgrid.admin th.c-last', '.dgrid th.c-last'] },
@@ -165,8 +187,10 @@ describe('the room the screens give their work', { skip }, () => {
 
   test('a worker’s phone toolbar keeps one line and its height, and a ticked row stays under the thumb', async () => {
     await page.getByRole('button', { name: 'Sign out' }).click();
-    await page.locator('#loginform').waitFor();
     await page.setViewportSize(PHONE);
+    await page.goto(`${server.url}/?poll=2`);
+    await page.locator('#loginform').waitFor();
+    await page.waitForLoadState('networkidle'); // the server's word on the company box has come
     await signIn(page, logins.workers[0]);
     await synced(page);
     await page.locator('[data-act=sheet]', { hasText: SHEET }).click();
