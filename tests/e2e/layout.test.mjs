@@ -135,8 +135,8 @@ describe('the room the screens give their work', { skip }, () => {
       return { editor: r('.priceedit'), owed: r('td.c-owed'), act: r('td.c-act') };
     });
     for (const cell of ['owed', 'act']) assert.ok(boxes.editor.right <= boxes[cell].left, `the editor stays clear of ${cell}`);
-    // a price that cannot be read writes nothing and says so in a toast
-    await page.locator('#dayPrice').fill('abc');
+    // a blank price writes nothing and says so in a toast
+    await page.locator('#dayPrice').fill('');
     await page.keyboard.press('Enter');
     await page.locator('#toast.show').waitFor();
     const clear = await page.evaluate(() => {
