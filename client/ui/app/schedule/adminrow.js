@@ -35,7 +35,7 @@ export function priceCell(job, jobId, date) {
 function details(r, t) {
   const callAhead = r.job.call_ahead ? `<span class="callahead" role="img" title="${esc(T('Text or call before visiting'))}" aria-label="${esc(T('Text or call before visiting'))}">${ICON.call}</span> ` : '';
   const label = r.name ? [r.addr, r.name].filter(Boolean).join(' - ') : r.addr;
-  const link = `<button type="button" class="link rowlink" data-act="editjob" data-job="${esc(r.uuid)}" data-cu="${esc(r.customerUuid)}" title="${esc(label)}">${esc(label || '—')}</button>`;
+  const link = `<button type="button" class="link rowlink" data-act="editjob" data-job="${esc(r.uuid)}" data-cu="${esc(r.customerUuid)}">${esc(label || '—')}</button>`;
   return callAhead + link + tickChips(t);
 }
 

@@ -112,7 +112,8 @@ export function renderWork(main) {
     const today = isoDate(new Date());
     const groups = dueShown() ? dueGroups(today) : null;
     if (groups) parts.push(`<div id="scDue" class="panel duepanel">${dueHTML(groups, today)}</div>`);
-    parts.push(buildBar(all, open, selN, groups));
+    // End of Day reviews one worksheet: building waits, with the due list, until it is brought back
+    if (groups || !UI.eod) parts.push(buildBar(all, open, selN, groups));
   }
   parts.push(open ? sheetPanel(open, date, admin, selN) : noSheet(admin));
   // an admin's outstanding line shares its row with the filter bar when the window is wide enough
