@@ -5,11 +5,16 @@ let hideTimer = null;
 const overlaps = (a, b) => a.bottom > b.top && a.top < b.bottom && a.right > b.left && a.left < b.right;
 
 // A screen marks the part the toast must never cover (the open worksheet's
-// tab) with data-keep-clear; the toast then rises just above it.
+// tab) with data-keep-clear; the toast then shows at the top, under the
+// toolbar, where it covers a heading rather than the rows being worked on.
 function keepClear(el) {
+  el.style.top = '';
   el.style.bottom = '';
   const keep = document.querySelector('[data-keep-clear]')?.getBoundingClientRect();
-  if (keep && overlaps(el.getBoundingClientRect(), keep)) el.style.bottom = `${window.innerHeight - keep.top + 8}px`;
+  if (!keep || !overlaps(el.getBoundingClientRect(), keep)) return;
+  const bar = document.getElementById('bar')?.getBoundingClientRect().bottom ?? 0;
+  el.style.top = `${Math.max(bar, 0) + 10}px`;
+  el.style.bottom = 'auto';
 }
 
 function show(fill, ms, action) {
