@@ -88,6 +88,7 @@ export function publicBL(c) {
     sync: c.sync,
     syncSoon: c.syncSoon,
     pending: c.pending,
+    holdSync: c.holdSync,
     rejected: c.rejected,
     clearRejected: c.clearRejected,
     config: c.config,

@@ -226,7 +226,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
   }
 
   async function sync() {
-    if (S.syncing || !S.session) return;
+    if (S.syncing || S.held || !S.session) return;
     const mine = ++round;
     S.syncing = true;
     events.emit('sync');
@@ -302,6 +302,11 @@ export function makeSync({ env, S, http, store, events, expired }) {
     sync,
     syncSoon,
     pending: () => S.outbox.length,
+    // While the company is being replaced on the server nothing is sent or pulled.
+    holdSync(on) {
+      S.held = Boolean(on);
+      if (!S.held) syncSoon();
+    },
     rejected: () => S.rejected,
     clearRejected() {
       S.rejected = [];
