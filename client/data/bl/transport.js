@@ -95,6 +95,7 @@ export function makeTransport({ env, S, baseURL }) {
     }
     const err = new Error(trMsg(message));
     err.status = res.status;
+    err.raw = message === `HTTP ${res.status}` ? '' : message; // the server's own sentence
     throw err;
   }
 
