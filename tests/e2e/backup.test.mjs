@@ -215,15 +215,14 @@ describe('Backup and restore', { skip }, () => {
     // The other device's pulls from now on: whether each started again.
     const pulls = [];
     other.page.on('response', (r) => r.url().includes('/sync/pull') && r.json().then((a) => pulls.push(a.reset), () => {}));
-    const failedPolls = [];
-    page.on('requestfailed', (r) => r.url().includes('/company/backup/restore/') && failedPolls.push(r.url()));
+    // The first three questions about the job find no signal; the wait goes on.
+    let lost = 0;
+    await page.route('**/company/backup/restore/*', (route) => (lost++ < 3 ? route.abort('internetdisconnected') : route.continue()));
     await page.evaluate(() => (globalThis.beforeRestore = true));
     await cover.getByRole('button', { name: 'It is saved, go on' }).click();
-    await until('the job to be followed', async () => /^Step [345] of 5/.test(await page.locator('#bkstep').innerText().catch(() => '')));
-    await office.context.setOffline(true);
-    await until('a state request to fail for want of signal', () => failedPolls.length > 0);
-    await office.context.setOffline(false);
     await until('the page to reload', () => page.evaluate(() => !globalThis.beforeRestore).catch(() => false), { timeout: 60000 });
+    assert.ok(lost > 3, 'the job was asked about again after the lost signal');
+    await page.unroute('**/company/backup/restore/*');
     await page.locator('#bar').waitFor({ state: 'visible' });
     await settle(page);
     assert.deepEqual(await customerNames(page), restored, 'this device shows the restored company');

@@ -25,7 +25,7 @@ export function confirmHtml() {
     records: fmtInt(Number(info.records) || 0),
     people: String(info.people ?? ''),
   });
-  return `<div class="banner bkwarn" role="note"><span class="msg"><b>${esc(info.company_name ?? '')}</b>${esc(counts)}<br>${peopleNote()}</span></div>
+  return `<div class="banner bkwarn" role="note"><p><b>${esc(info.company_name ?? '')}</b>${esc(counts)}</p><p>${peopleNote()}</p></div>
 <div class="bkrow"><label class="field"><span>${esc(T('Type the company name to confirm'))}</span><input id="bkconfirm" type="text" autocomplete="off" aria-label="${esc(T('Company name'))}" value="${esc(bk.confirm)}"></label>
 <button type="button" class="btn danger" data-act="bkrestore" id="bkrestore">${esc(T('Restore now'))}</button></div>`;
 }
