@@ -204,14 +204,14 @@ Peak peak_memory(std::int64_t size) {
   check(file.status == 200 && job.status == 202, "download and restore answered " +
                                                      std::to_string(file.status) + ", " +
                                                      std::to_string(job.status));
-  // A state request that gets no answer is asked again, as the client does.
+  // A state request that gets no answer or a busy one is asked again, as the client does.
   std::string state = "running";
   std::string message;
   while (state == "running") {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto answer =
         api.get("/company/backup/restore/" + job.json.value("job", ""), session.token);
-    if (answer.status == 0) continue;
+    if (answer.status == 0 || answer.status == 429 || answer.status >= 502) continue;
     state = answer.json.value("state", "unreadable (" + std::to_string(answer.status) + ")");
     message = answer.json.value("message", "");
   }
