@@ -121,7 +121,7 @@ async function settle(devices) {
 }
 
 function sql(dbFile, query) {
-  const out = execFileSync('sqlite3', ['-json', dbFile, query], { encoding: 'utf8' });
+  const out = execFileSync('sqlite3', ['-json', dbFile, query], { encoding: 'utf8', maxBuffer: 1 << 28 });
   return out.trim() ? JSON.parse(out) : [];
 }
 
