@@ -38,7 +38,8 @@ void check_columns(const PrintModel& model) {
       for (const auto* amount : {&row.balance, &row.price, &row.due_amount})
         widest = std::max(widest, 5.0 * static_cast<double>(amount->size()));
   const double content = 538.58;
-  const TableColumns t = size_columns(content, widest, 5.0 * model.labels.balance.size());
+  const TableColumns t =
+      size_columns(content, widest, 5.0 * static_cast<double>(model.labels.balance.size()));
   double sum = 0;
   for (const double w : t.widths) {
     if (!(w > 0)) std::abort();
