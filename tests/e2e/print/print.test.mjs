@@ -240,6 +240,26 @@ describe('printing', { skip }, () => {
     execFileSync('pdftoppm', ['-png', '-r', '110', '-f', '1', '-l', '1', file, join(OUT, 'print-server-pdf')]);
   });
 
+  test('a browser that refuses the new tab prints the page\'s own copy instead, asking for no PDF', async () => {
+    let asked = 0;
+    const count = (req) => { if (req.url().endsWith('/print/pdf')) asked += 1; };
+    page.on('request', count);
+    const printed = await page.evaluate(async () => {
+      const open = window.open;
+      window.open = () => null;
+      const before = window.printed;
+      const jobs = BL.worksheets().find((w) => w.jobs.length > 0).jobs;
+      await Admin.printSections([{ name: 'Blocked', jobs }]);
+      window.open = open;
+      return window.printed - before;
+    });
+    page.off('request', count);
+    assert.equal(printed, 1);
+    assert.equal(asked, 0);
+    assert.deepEqual(await page.evaluate(() =>
+      [...document.querySelectorAll('#printarea .pc-sh')].map((h) => h.textContent)), ['Worksheet: Blocked']);
+  });
+
   test('with a shell, the server\'s PDF goes to print_pdf; with the server stopped the page is printed and the toast says so', async () => {
     await page.evaluate(() => {
       window.shellCalls = [];
