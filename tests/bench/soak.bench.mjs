@@ -61,10 +61,16 @@ async function makeCompany(server, account) {
   return { method, sheet, customers, jobs };
 }
 
+// A page's network: up or down, and losing that share of the answers on their way back.
+function network(lossRate = 0) {
+  const net = { up: true, lossRate, loseAnswer: () => chance(net.lossRate) };
+  return net;
+}
+
 // One device: its database and page storage outlive its page, which may reload at any time.
 function makeDevice(server, n) {
   const dev = device();
-  const net = { up: true, lossRate: 0, loseAnswer: () => chance(net.lossRate) };
+  const net = network();
   return { n, dev, net, page: client(server.url, dev, net), round: null };
 }
 
@@ -80,8 +86,7 @@ async function reload(server, d) {
   const dead = d.page;
   dead.net.up = false;
   if (d.round) await d.round;
-  d.net = { ...d.net, up: true };
-  d.net.loseAnswer = () => chance(d.net.lossRate);
+  d.net = network(dead.net.lossRate);
   d.page = client(server.url, d.dev, d.net);
   if (!(await d.page.core.init())) throw new Error(`device ${d.n} lost its session on reload`);
 }
