@@ -126,8 +126,8 @@ export function makeSync({ env, S, http, store, events, expired }) {
     events.emit('progress');
   }
 
+  // Resolves once every page is in memory, with `written`: the promise of their writes.
   async function pullAll(token) {
-    let written = Promise.resolve();
     const first = !S.lastSync;
     let received = 0;
     const walk = { since: S.cursor, seq: null };
@@ -186,11 +186,9 @@ export function makeSync({ env, S, http, store, events, expired }) {
       if (first) reportProgress(page, received, last);
       // Pages are written in order by the database; the next page is fetched
       // meanwhile, and the round waits only for the last write.
-      written = store.persistPage(saved);
-      if (last) break;
+      const written = store.persistPage(saved);
+      if (last) return { written };
     }
-    await written;
-    checkSession(token);
   }
 
   async function failed(err, token, mine) {
@@ -233,7 +231,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
     const token = S.session.token;
     try {
       await pushAll(token);
-      await pullAll(token);
+      const { written } = await pullAll(token);
       if (S.acked.length) {
         const confirmed = S.acked.map((e) => e.n);
         S.acked = [];
@@ -241,8 +239,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
         store.persistOutbox([], confirmed);
       }
       Object.assign(S, { n401: 0, online: true, serverBusy: false, backoff: 0, lastSync: env.now() });
-      store.persistMeta();
+      store.persistMeta(); // ordered after the pages: a close before they are written resumes from the last one
       S.updateRequired = false;
+      // The screens draw from memory now; the round ends once the pages are written.
+      events.emit('change');
+      await written;
+      checkSession(token);
     } catch (err) {
       if (!(err instanceof StaleRound)) await failed(err, token, mine);
     } finally {
