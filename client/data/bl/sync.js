@@ -116,12 +116,11 @@ export function makeSync({ env, S, http, store, events, expired }) {
 
   // A first download can take many pages: each one is reported, with how far
   // it has come through the company's changes when the server says where they end.
-  function reportProgress(page, received, saving) {
+  function reportProgress(page, received) {
     S.download = {
       received,
       position: page.next_since,
       last: typeof page.last_seq === 'number' ? page.last_seq : null,
-      saving, // every page is in; what remains is writing them to this device
     };
     events.emit('progress');
   }
@@ -183,7 +182,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
       received += saved.length;
       // "more" on a page that moved nothing would loop for ever
       const last = !page.more || !changed;
-      if (first) reportProgress(page, received, last);
+      if (first) reportProgress(page, received);
       // Pages are written in order by the database; the next page is fetched
       // meanwhile, and the round waits only for the last write.
       const written = store.persistPage(saved);

@@ -113,9 +113,9 @@ test('pull: a first download reports each page, how far it has come, and nothing
   });
   await core.sync();
   assert.deepEqual(seen, [
-    { received: 2, position: 40, last: 100, saving: false },
-    { received: 3, position: 70, last: 110, saving: false },
-    { received: 4, position: 110, last: null, saving: true },
+    { received: 2, position: 40, last: 100 },
+    { received: 3, position: 70, last: 110 },
+    { received: 4, position: 110, last: null },
   ]);
   assert.equal(S.download, null);
 
