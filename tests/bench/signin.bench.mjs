@@ -8,18 +8,16 @@
 // 2. Offline, N changes queued one task at a time with the Schedule shown, at 500 and 5,000:
 //    main-thread time per change (target: at 5,000 at most 1.1x that at 500, and under 8 ms),
 //    then one sync, checked by a pull of the whole company: each change there exactly once.
-//
-// REZEVO_BENCH_TINY=1 runs it on a company of 20 customers, once, to check it prints its lines.
 
 import { launchBrowser, startServer } from '../e2e/support/harness.mjs';
 import { seedDemo } from '../e2e/support/demo.mjs';
 import { signIn } from '../e2e/support/accounts.mjs';
 import { serverMissing } from '../e2e/data/support.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const TINY = process.env.REZEVO_BENCH_TINY === '1';
-const CUSTOMERS = TINY ? 20 : 3000;
-const ROUNDS = TINY ? 1 : 3;
-const SIZES = TINY ? [20, 200] : [500, 5000];
+const CUSTOMERS = sized(3000, 20);
+const ROUNDS = sized(3, 1);
+const SIZES = sized([500, 5000], [20, 200]);
 const USABLE_TARGET = 1.1;
 const QUEUE_RATIO_TARGET = 1.1;
 const QUEUE_MS_TARGET = 8;
@@ -224,7 +222,7 @@ try {
   console.log(`  per-change time at ${large} is ${ratio.toFixed(2)}x that at ${small} (target ${QUEUE_RATIO_TARGET}x, and under ${QUEUE_MS_TARGET} ms)`);
   missed ||= ratio > QUEUE_RATIO_TARGET || perChange[large] > QUEUE_MS_TARGET;
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
-  if (missed && !TINY) process.exitCode = 1;
+  missedTarget(missed);
 } finally {
   if (browser) await browser.close();
   await server.close();
