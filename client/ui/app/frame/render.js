@@ -56,6 +56,12 @@ export function renderSoon(force = false) {
   });
 }
 
+// A redraw waiting for the next frame, done now: what a person's action
+// changed is drawn within that action.
+export function renderQueued() {
+  if (queued !== null) render(queued);
+}
+
 export function render(force = false) {
   if (queued !== null) {
     force ||= queued; // this redraw serves the one waiting too
