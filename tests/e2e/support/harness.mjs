@@ -78,9 +78,10 @@ export async function startServer(extraArgs = []) {
       }, { timeout: 30000 });
       server.exited = exited;
     },
-    async stop() {
-      if (!proc || proc.exitCode !== null) return;
-      proc.kill('SIGTERM');
+    // SIGKILL stands for a crash: the server gets no chance to finish anything.
+    async stop(signal = 'SIGTERM') {
+      if (!proc || proc.exitCode !== null || proc.signalCode !== null) return;
+      proc.kill(signal);
       await server.exited;
     },
     async close() {
