@@ -25,8 +25,11 @@ const RATIO_LINES = {
   'sync.bench.mjs': [/sign-in to records stored .* \d+\.\d+x floor/],
 };
 
+// The soak test of offline sync is long by design and kept out of ./dev test; it prints counts, not ratios.
+const LONG = new Set(['soak.bench.mjs']);
+
 describe('the browser benchmarks on a tiny company', { skip: skipReason() }, () => {
-  const files = readdirSync(BENCH).filter((f) => f.endsWith('.bench.mjs')).sort();
+  const files = readdirSync(BENCH).filter((f) => f.endsWith('.bench.mjs') && !LONG.has(f)).sort();
   test('each benchmark has its ratio lines listed', () => assert.deepEqual(files, Object.keys(RATIO_LINES).sort()));
   for (const file of files) {
     test(file, async () => {
