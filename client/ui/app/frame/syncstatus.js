@@ -48,6 +48,18 @@ export function syncStatusInfo({ syncing, online, serverBusy, lastSync }, pendin
   };
 }
 
+// Screen readers hear the state when it changes (synced, sending, offline),
+// not every new time of the last sync.
+let lastMark = '';
+
+export function announceSyncState() {
+  const info = syncStatusInfo(BL.S, BL.pending());
+  const key = `${info.mark}|${BL.S.online}`;
+  if (key === lastMark) return;
+  lastMark = key;
+  document.getElementById('announce').textContent = info.text;
+}
+
 export function syncStatus() {
   const info = syncStatusInfo(BL.S, BL.pending());
   return `<span id="syncStatus" class="sync ${info.mark}" title="${esc(info.tip)}">${esc(info.text)}</span>`;

@@ -6,17 +6,20 @@ import { esc } from './esc.js';
 import { GLOBE_ICON } from './icons.js';
 import { roleOf, screenShown, sectionsFor } from './registry.js';
 import { isAdmin, me } from './state.js';
-import { syncStatus } from './syncstatus.js';
+import { announceSyncState, syncStatus } from './syncstatus.js';
 
 function sectionsHtml(list, shown) {
   if (list.length < 2) return '';
-  return list
+  const tabs = list
     .map((s) => {
       const current = shown === s;
-      const key = s.key ? `<kbd>${s.key}</kbd>` : '';
-      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}">${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
+      // the digit is announced as the button's shortcut, not as part of its name
+      const key = s.key ? `<kbd aria-hidden="true">${s.key}</kbd>` : '';
+      const shortcut = s.key ? ` aria-keyshortcuts="${s.key}"` : '';
+      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}"${shortcut}>${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
     })
     .join('');
+  return `<div class="sectabs" role="tablist">${tabs}</div>`;
 }
 
 function syncbarHtml() {
@@ -44,4 +47,5 @@ export function renderShell() {
   nav.hidden = !html;
   setHtml(nav, html);
   setHtml($('syncbar'), syncbarHtml());
+  announceSyncState();
 }
