@@ -23,6 +23,7 @@ const ROW_TEXT = '#1b2a2c';
 const PAIRS = [
   ['text', 'ink', [...PLAIN, 'line-2', 'accent-wash', 'debt-wash', NOT_DONE_ROW]],
   ['secondary text', 'muted', [...PLAIN, 'line-2', 'accent-wash', DONE_ROW, NOT_DONE_ROW]],
+  ['secondary text on tinted rows', 'muted-ink', [...SHEET_TINTS, ...LIST_TINTS, DONE_ROW, NOT_DONE_ROW]],
   ['table headings, hints, zero amounts', 'faint-ink', [...PLAIN, ROW_HEADING, ...SHEET_TINTS]],
   ['accent text and amounts', 'accent-ink', [...PLAIN, 'line-2', 'accent-wash', ...SHEET_TINTS, DONE_ROW]],
   ['amounts owed', 'debt-ink', [...PLAIN, 'debt-wash', ...SHEET_TINTS, DONE_ROW]],

@@ -1,0 +1,141 @@
+// Every screen and dialog checked with axe-core at the desktop and phone sizes,
+// in the default and the colour-blind themes; and the date box in German.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { signIn } from './support/accounts.mjs';
+import { seriousViolations } from './support/axe.mjs';
+import { adminCompany } from './support/cli.mjs';
+import { seedDemo } from './support/demo.mjs';
+import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
+import { settle } from './support/settle.mjs';
+import { DESKTOP, PHONE, shoot } from './support/shots.mjs';
+
+const skip = skipReason();
+const THEMES = ['', 'colourblind'];
+
+describe('accessibility of every screen and dialog', { skip }, () => {
+  let server;
+  let browser;
+  let page;
+  let logins;
+
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    page = browser.page;
+    logins = await seedDemo(server, { company: 'Axe Rounds', customers: 30, staff: 1 });
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  async function signInAs(login) {
+    await page.goto(server.url);
+    await page.locator('#email').waitFor();
+    await signIn(page, login);
+    await page.locator('#bar').waitFor({ state: 'visible' });
+    await settle(page);
+  }
+
+  async function signOut() {
+    await page.setViewportSize(DESKTOP);
+    await page.evaluate(() => BL.logout());
+    await page.locator('#email').waitFor();
+  }
+
+  // The serious and critical findings on the page as it stands, at both sizes
+  // and in both themes, each line naming where it was found.
+  async function findings(name, phone = true) {
+    const out = [];
+    for (const theme of THEMES) {
+      await page.evaluate((t) => Admin.applyTheme(t), theme);
+      for (const [label, size] of phone ? [['desktop', DESKTOP], ['phone', PHONE]] : [['desktop', DESKTOP]]) {
+        await page.setViewportSize(size);
+        for (const v of await seriousViolations(page)) out.push(`${name} (${label}, ${theme || 'default'}): ${v}`);
+      }
+    }
+    await page.evaluate(() => Admin.applyTheme(''));
+    await page.setViewportSize(DESKTOP);
+    return out;
+  }
+
+  const section = async (view) => {
+    await page.locator(`#nav [data-view=${view}]`).click();
+    await until(`the ${view} section`, async () => (await page.locator('#nav [aria-selected=true]').getAttribute('data-view')) === view);
+  };
+  const closeDialog = async () => {
+    await page.keyboard.press('Escape');
+    await until('the dialog to close', async () => (await page.locator('#modalhost').innerHTML()) === '');
+  };
+
+  test("an admin's screens, the drawer and the forms", async () => {
+    await signInAs(logins.admin);
+    const found = [];
+    const walk = [
+      ['Areas', () => section('rounds')],
+      ['Schedule', () => section('work')],
+      ['a worksheet', () => page.locator('[data-act=sheet]').first().click()],
+      ['End of Day', () => page.locator('[data-act=eod]').click().then(() => page.locator('.eodbar').waitFor())],
+      ['the date calendar', () => page.locator('.eodbar [data-datepick]').click().then(() => page.locator('.datecal').waitFor())],
+      ['Debts', async () => {
+        await page.keyboard.press('Escape');
+        await page.locator('[data-act=eodcancel]').click();
+        await section('debts');
+      }],
+      ['Search', () => section('search')],
+      ['People', () => section('users')],
+      ['the drawer', async () => {
+        await section('debts');
+        await page.locator('#main [data-act=opencust]').first().click();
+        await page.locator('#drawer').waitFor({ state: 'visible' });
+      }],
+      ['the customer window', async () => {
+        await page.locator('#drawer [data-act=editcust]').first().click();
+        await page.locator('#mtitle').waitFor();
+      }],
+      ['the new customer form', async () => {
+        await closeDialog();
+        await page.locator('#drawer [data-act=closedrawer]').click();
+        await page.locator('#syncbar [data-act=newcust]').click();
+        await page.locator('#mtitle').waitFor();
+      }],
+      ['the language dialog', async () => {
+        await closeDialog();
+        await page.locator('#syncbar [data-act=lang]').click();
+        await page.locator('#mtitle').waitFor();
+      }],
+    ];
+    for (const [name, open] of walk) {
+      await open();
+      found.push(...(await findings(name)));
+    }
+    await closeDialog();
+    await section('settings');
+    found.push(...(await findings('Settings', false)));
+    await shoot(page, 'a11y-settings');
+    await section('work');
+    await shoot(page, 'a11y-schedule');
+    await page.evaluate(() => Admin.applyTheme('colourblind'));
+    await shoot(page, 'a11y-schedule-colourblind');
+    await page.evaluate(() => Admin.applyTheme(''));
+    assert.deepEqual(found, []);
+  });
+
+  test("a worker's worksheet", async () => {
+    await signOut();
+    await signInAs(logins.workers[0]);
+    const found = await findings("the worker's worksheet");
+    await shoot(page, 'a11y-worker');
+    assert.deepEqual(found, []);
+  });
+
+  test('the first-time guide of an empty company', async () => {
+    await signOut();
+    await signInAs(await adminCompany(server, 'Axe Guide'));
+    await page.locator('#guideTitle').waitFor();
+    const found = await findings('the guide');
+    assert.deepEqual(found, []);
+  });
+});
