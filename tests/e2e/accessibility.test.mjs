@@ -61,6 +61,24 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     return out;
   }
 
+  // Controls a finger presses that are smaller than 44 px either way, at phone width.
+  async function smallTargets(name) {
+    await page.setViewportSize(PHONE);
+    const small = await page.evaluate(() =>
+      [...document.querySelectorAll('button, select, textarea, input:not([type=checkbox]):not([type=radio]):not([type=hidden]), [role=tab]')]
+        .filter((el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden')
+        .filter((el) => {
+          const r = el.getBoundingClientRect();
+          return r.height < 44 || r.width < 44;
+        })
+        .map((el) => {
+          const r = el.getBoundingClientRect();
+          return `${el.tagName.toLowerCase()}${el.id ? `#${el.id}` : ''}${el.dataset.act ? `[data-act=${el.dataset.act}]` : ''} ${Math.round(r.width)}x${Math.round(r.height)}`;
+        }));
+    await page.setViewportSize(DESKTOP);
+    return small.map((s) => `${name}: ${s}`);
+  }
+
   const section = async (view) => {
     await page.locator(`#nav [data-view=${view}]`).click();
     await until(`the ${view} section`, async () => (await page.locator('#nav [aria-selected=true]').getAttribute('data-view')) === view);
@@ -107,9 +125,11 @@ describe('accessibility of every screen and dialog', { skip }, () => {
         await page.locator('#mtitle').waitFor();
       }],
     ];
+    const small = [];
     for (const [name, open] of walk) {
       await open();
       found.push(...(await findings(name)));
+      small.push(...(await smallTargets(name)));
     }
     await closeDialog();
     await section('settings');
@@ -121,6 +141,7 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     await shoot(page, 'a11y-schedule-colourblind');
     await page.evaluate(() => Admin.applyTheme(''));
     assert.deepEqual(found, []);
+    assert.deepEqual(small, []);
   });
 
   test("a worker's worksheet", async () => {
@@ -129,6 +150,7 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     const found = await findings("the worker's worksheet");
     await shoot(page, 'a11y-worker');
     assert.deepEqual(found, []);
+    assert.deepEqual(await smallTargets("the worker's worksheet"), []);
   });
 
   test('the first-time guide of an empty company', async () => {
@@ -137,5 +159,6 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     await page.locator('#guideTitle').waitFor();
     const found = await findings('the guide');
     assert.deepEqual(found, []);
+    assert.deepEqual(await smallTargets('the guide'), []);
   });
 });
