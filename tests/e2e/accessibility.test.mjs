@@ -144,6 +144,27 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     assert.deepEqual(small, []);
   });
 
+  test('dialogs and the drawer keep the focus while open and give it back to what opened them', async () => {
+    await section('debts');
+    const inside = (sel) => page.evaluate((s) => document.querySelector(s).contains(document.activeElement), sel);
+    const cases = [
+      ['the language dialog', '#syncbar [data-act=lang]', '#modalhost'],
+      ['the new customer form', '#syncbar [data-act=newcust]', '#modalhost'],
+      ['the drawer', '#main [data-act=opencust]', '#drawer'],
+    ];
+    for (const [name, opener, box] of cases) {
+      await page.locator(opener).first().focus();
+      await page.keyboard.press('Enter');
+      await until(`${name} to take the focus`, () => inside(box));
+      for (let i = 0; i < 40; i++) {
+        await page.keyboard.press(i % 3 ? 'Tab' : 'Shift+Tab');
+        assert.ok(await inside(box), `${name}: the focus left it after ${i + 1} presses`);
+      }
+      await page.keyboard.press('Escape');
+      await until(`${name} to give the focus back`, () => page.evaluate((s) => document.activeElement?.matches(s), opener));
+    }
+  });
+
   test("a worker's worksheet", async () => {
     await signOut();
     await signInAs(logins.workers[0]);
