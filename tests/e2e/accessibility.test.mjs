@@ -144,6 +144,31 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     assert.deepEqual(small, []);
   });
 
+  test('the toolbar: one name for the brand, sections named without their digit, the sync state and banners announced', async () => {
+    for (const size of [DESKTOP, PHONE]) {
+      await page.setViewportSize(size);
+      assert.equal(await page.getByRole('img', { name: 'Orvella! Rezevo' }).count(), 1, `the brand at ${size.width} px`);
+    }
+    await page.setViewportSize(DESKTOP);
+    const nav = page.getByRole('navigation', { name: 'Sections' });
+    const names = await nav.getByRole('tab').evaluateAll((tabs) => tabs.map((t) => t.textContent));
+    assert.ok(names.some((n) => /\d/.test(n)), 'the digits are shown');
+    for (const name of ['Areas', 'Schedule', 'Debts', 'Search', 'People', 'Settings']) {
+      assert.equal(await nav.getByRole('tab', { name, exact: true }).count(), 1, `the tab named ${name}`);
+    }
+
+    const announced = () => page.locator('#announce').textContent();
+    assert.match(await announced(), /^Synced /);
+    assert.equal(await page.locator('#banners').getAttribute('aria-live'), 'polite');
+    await page.context().setOffline(true);
+    await page.evaluate(() => BL.sync());
+    await until('the offline state to be announced', async () => (await announced()).startsWith('Offline'));
+    await page.locator('#banners').getByText('No signal.', { exact: false }).waitFor();
+    await page.context().setOffline(false);
+    await page.evaluate(() => BL.sync());
+    await until('the return to be announced', async () => (await announced()).startsWith('Synced'));
+  });
+
   test('dialogs and the drawer keep the focus while open and give it back to what opened them', async () => {
     await section('debts');
     const inside = (sel) => page.evaluate((s) => document.querySelector(s).contains(document.activeElement), sel);

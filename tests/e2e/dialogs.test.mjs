@@ -78,6 +78,23 @@ describe('dialogs, toasts and the error bar', { skip }, () => {
     assert.equal(await page.evaluate(() => [undone, document.getElementById('toast').classList.contains('show')]).then(String), '1,false');
   });
 
+  test('Control-Z presses a showing Undo from wherever the focus is, but not in a text box', async () => {
+    await page.evaluate(() => {
+      globalThis.undone = 0;
+      document.getElementById('main').insertAdjacentHTML('beforeend', '<input id="typing">');
+      toastUndo('Removed', () => (globalThis.undone += 1));
+    });
+    await page.locator('#typing').focus();
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.evaluate(() => undone), 0, 'a text box keeps its own undo');
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.evaluate(() => [undone, document.getElementById('toast').classList.contains('show')]).then(String), '1,false');
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.evaluate(() => undone), 1, 'a hidden toast is not pressed again');
+    await page.evaluate(() => document.getElementById('typing').remove());
+  });
+
   test('an error nothing caught shows the bar with its file and line; a tap or its close key removes it', async () => {
     // a handler from a file of its own, so the error names it
     await page.route('**/boom.js', (route) => route.fulfill({
