@@ -14,14 +14,26 @@ export function orderOf(fmtNumDate) {
     .join('');
 }
 
+// Digits typed without separators (a phone's number pad has none), cut in the
+// language's order: 16122026 or 161226.
+function unbroken(s, order) {
+  const widths = { d: 2, m: 2, y: s.length - 4 };
+  let at = 0;
+  return [...order].map((part) => {
+    const piece = s.slice(at, at + widths[part]);
+    at += widths[part];
+    return piece;
+  });
+}
+
 // A typed day as YYYY-MM-DD, '' for empty text, or null when the text names no
-// day of the calendar. Any of . / - or a space separates the parts; a
+// day of the calendar. Any of . / - or a space separates the parts, or none; a
 // two-digit year is in this century; a year written first is always read as
 // year, month, day.
 export function readDay(text, order) {
   const s = String(text ?? '').trim();
   if (!s) return '';
-  const parts = s.split(/[./\-\s]+/);
+  const parts = /^\d{6}$|^\d{8}$/.test(s) ? unbroken(s, order) : s.split(/[./\-\s]+/);
   if (parts.length !== 3 || parts.some((p) => !/^\d{1,4}$/.test(p))) return null;
   const at = parts[0].length === 4 ? 'ymd' : order;
   const pick = (part) => Number(parts[at.indexOf(part)]);
