@@ -18,6 +18,7 @@ export const SCREENS = [
   searchScreen,
   peopleScreen,
   'settings',
+  'backup',
   tickingPart,
   paymentsPart,
   drawerOverlay,
