@@ -121,7 +121,7 @@ describe('work done, removal and the customer window', { skip }, () => {
     assert.equal(await page.locator('.wd-who b').textContent(), name);
     assert.equal(await page.locator('#w_service option:checked').textContent(), 'Windows', 'the primary job\'s service');
     assert.equal(await page.locator('#w_price').inputValue(), (dates.price / 100).toFixed(2));
-    assert.equal(await page.locator('#w_date').inputValue(), dates.today);
+    assert.equal(await page.locator('#w_date').getAttribute('data-day'), dates.today);
     assert.match(await page.locator('#w_line').textContent(), /^Booked against: Windows — /);
     assert.equal(await page.locator('#w_move').isChecked(), true, 'due before the day done: ticked');
 

@@ -78,7 +78,24 @@ describe('dialogs, toasts and the error bar', { skip }, () => {
     assert.equal(await page.evaluate(() => [undone, document.getElementById('toast').classList.contains('show')]).then(String), '1,false');
   });
 
-  test('an error nothing caught shows the bar with its file and line; a tap removes it', async () => {
+  test('Control-Z presses a showing Undo from wherever the focus is, but not in a text box', async () => {
+    await page.evaluate(() => {
+      globalThis.undone = 0;
+      document.getElementById('main').insertAdjacentHTML('beforeend', '<input id="typing">');
+      toastUndo('Removed', () => (globalThis.undone += 1));
+    });
+    await page.locator('#typing').focus();
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.evaluate(() => undone), 0, 'a text box keeps its own undo');
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.evaluate(() => [undone, document.getElementById('toast').classList.contains('show')]).then(String), '1,false');
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.evaluate(() => undone), 1, 'a hidden toast is not pressed again');
+    await page.evaluate(() => document.getElementById('typing').remove());
+  });
+
+  test('an error nothing caught shows the bar with its file and line; a tap or its close key removes it', async () => {
     // a handler from a file of its own, so the error names it
     await page.route('**/boom.js', (route) => route.fulfill({
       contentType: 'text/javascript',
@@ -87,15 +104,22 @@ describe('dialogs, toasts and the error bar', { skip }, () => {
     await page.addScriptTag({ url: '/boom.js' });
     await page.locator('#boom').click();
     const bar = page.locator('#apperr');
+    const said = page.locator('#apperr .apperr-msg');
     await bar.waitFor();
-    assert.match(await bar.textContent(), /^Something went wrong: kaput — boom\.js:3 {2}\(tap to close; please send a screenshot\)$/);
+    assert.match(await said.textContent(), /^Something went wrong: kaput — boom\.js:3 {2}\(tap to close; please send a screenshot\)$/);
     await page.evaluate(() => {
       Promise.reject(new Error('later'));
     });
-    await until('the second error', async () => (await bar.textContent()).includes('later'));
+    await until('the second error', async () => (await said.textContent()).includes('later'));
     await page.evaluate(() => showAppError('ResizeObserver loop limit exceeded'));
-    assert.match(await bar.textContent(), /later/);
+    assert.match(await said.textContent(), /later/);
     await bar.click();
+    assert.equal(await bar.count(), 0);
+
+    // from the keyboard: its close button
+    await page.evaluate(() => showAppError('again'));
+    await page.locator('#apperr .apperr-close').focus();
+    await page.keyboard.press('Enter');
     assert.equal(await bar.count(), 0);
   });
 

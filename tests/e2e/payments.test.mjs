@@ -86,7 +86,7 @@ describe('payments, visits and adjustments', { skip }, () => {
     assert.equal(await page.locator('#payAmt').inputValue(), '0.00');
     assert.equal(await pop().locator('.phint').count(), 0, 'no hint');
     assert.equal(await page.locator('#payMethod').inputValue(), 'pm-cash', 'the last method is gone: the first is chosen');
-    assert.equal(await page.locator('#payDate').inputValue(), daysFromToday(0));
+    assert.equal(await page.locator('#payDate').getAttribute('data-day'), daysFromToday(0));
     assert.equal(await page.evaluate(() => document.activeElement.id), 'payAmt');
     await page.keyboard.press('Enter');
     assert.equal(await pop().locator('[data-msg]').textContent(), 'Enter an amount above zero.');

@@ -109,7 +109,7 @@ describe('ticking off, a worker’s payment, hand-in and End of Day', { skip }, 
     const dialog = page.locator('.modal');
     await dialog.waitFor();
     assert.equal(await page.locator('#mtitle').textContent(), 'Not done');
-    assert.equal(await page.locator('#skipNext').inputValue(), IN_4_WEEKS, 'proposes the work day plus the frequency');
+    assert.equal(await page.locator('#skipNext').getAttribute('data-day'), IN_4_WEEKS, 'proposes the work day plus the frequency');
     assert.deepEqual(await seriousViolations(page, '.modal'), []);
     await shoot(page, 'not-done-dialog');
     await dialog.getByRole('button', { name: 'Mark not done' }).click();

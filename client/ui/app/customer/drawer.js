@@ -5,7 +5,7 @@
 import { esc } from '../frame/esc.js';
 import { $, setHtml } from '../frame/dom.js';
 import { addressLine, custInfo } from '../display/index.js';
-import { liveButton } from '../frame/focus.js';
+import { holdFocus, liveButton } from '../frame/focus.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { fit24 } from './fit24.js';
 import { balanceBox, contactHTML, custButton, historySection, jobsSection } from './pieces.js';
@@ -86,6 +86,8 @@ export function openDrawer(cu) {
   UI.dh = null;
   renderDrawer();
   if (UI.drawer !== cu) return;
+  // the page behind is shaded: the keyboard stays in the drawer
+  $('drawer').onkeydown = (e) => e.key === 'Tab' && holdFocus(e, $('drawer'));
   $('dname')?.focus({ preventScroll: true });
   Promise.resolve(BL.oldLedger(cu)).then((ledger) => {
     if (UI.drawer !== cu) return;

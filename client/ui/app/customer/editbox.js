@@ -9,6 +9,7 @@ import { amountBox, penceOf } from '../kit/amount.js';
 import { openPop, reshapePop, say } from '../kit/popbox.js';
 import { capitalKind, failureText, finishChange } from './finish.js';
 import { dayOf as day } from '../display/dates.js';
+import { dateBox, dateIn } from '../kit/datebox.js';
 
 const WIDTH = 280;
 const KIND = /* i18n */ { charge: 'visit', payment: 'payment', adjustment: 'adjustment' };
@@ -49,7 +50,7 @@ function methodChoice(row, chosen) {
 function editBody(row, draft) {
   const name = custInfo(row.cust)?.name || '—';
   const details = row.details ? ` · ${esc(TD(row.details))}` : '';
-  let fields = `<label class="pfield"><span>${esc(T('Date'))}</span><input id="heDate" type="date" value="${esc(draft.date)}"></label>`;
+  let fields = `<label class="pfield"><span>${esc(T('Date'))}</span>${dateBox('heDate', draft.date, { label: T('Date') })}</label>`;
   if (row.kind === 'payment') {
     fields += `<label class="pfield"><span>${esc(T('Amount'))} (${esc(CURSYM)})</span>${amountBox('heAmt', null)}</label>
 <label class="pfield"><span>${esc(T('How paid'))}</span><select id="heMethod">${methodChoice(row, draft.method)}</select></label>`;
@@ -69,7 +70,7 @@ function questionBody(row) {
 }
 
 const readDraft = (el, row) => ({
-  date: el.querySelector('#heDate')?.value ?? day(row.date),
+  date: dateIn(el, '#heDate') ?? day(row.date),
   amount: el.querySelector('#heAmt')?.value,
   method: el.querySelector('#heMethod')?.value ?? row.mid,
 });
@@ -79,7 +80,7 @@ let busy = false;
 
 async function save(el, row) {
   if (busy) return true;
-  const date = el.querySelector('#heDate').value;
+  const date = dateIn(el, '#heDate');
   if (!date) {
     say(el, T('Please enter a date.'));
     return true;

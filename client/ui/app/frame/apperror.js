@@ -1,6 +1,8 @@
 // The red bar for any failure nothing else handled, and the two page-wide
 // listeners that feed it.
 
+import { esc } from './esc.js';
+
 export function showAppError(msg) {
   const text = msg === undefined || msg === null ? '' : String(msg);
   if (!text || /resizeobserver loop/i.test(text)) return;
@@ -11,9 +13,10 @@ export function showAppError(msg) {
     bar.className = 'apperr';
     bar.setAttribute('role', 'alert');
     bar.onclick = () => bar.remove();
+    bar.innerHTML = `<span class="apperr-msg"></span><button type="button" class="apperr-close" aria-label="${esc(T('Close'))}">✕</button>`;
     document.body.append(bar);
   }
-  bar.textContent = T('Something went wrong: {msg}  (tap to close; please send a screenshot)', { msg: text });
+  bar.querySelector('.apperr-msg').textContent = T('Something went wrong: {msg}  (tap to close; please send a screenshot)', { msg: text });
 }
 
 export function installErrorListeners() {

@@ -7,6 +7,7 @@ import { closeModal } from './modal.js';
 import { payPop } from '../kit/popbox.js';
 import { overlays, roleOf, sectionsFor } from './registry.js';
 import { render } from './render.js';
+import { undoKey } from './toast.js';
 import { UI, me } from './state.js';
 
 const typing = (el) => el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT' || el.isContentEditable);
@@ -32,6 +33,7 @@ function onKey(e) {
   // the pop-over box is a dialog too
   const role = roleOf(me());
   if (UI.modal || payPop()) return;
+  if (undoKey(e)) return;
   // a single section has no toolbar, and no keys either
   const mine = sectionsFor(role, isPhone());
   if (mine.length < 2) return;

@@ -57,6 +57,18 @@ function waitingBadge(pend) {
   return `<span class="pend" title="${words}"><span aria-hidden="true">${esc(fmtInt(pend))}</span><span class="sr">${words}</span></span>`;
 }
 
+// Screen readers hear the state when it changes (synced, sending, offline),
+// not every new time of the last sync.
+let lastMark = '';
+
+export function announceSyncState() {
+  const info = syncStatusInfo(BL.S, BL.pending());
+  const key = `${info.mark}|${BL.S.online}`;
+  if (key === lastMark) return;
+  lastMark = key;
+  document.getElementById('announce').textContent = info.text;
+}
+
 export function syncStatus() {
   const pend = BL.pending();
   const info = syncStatusInfo(BL.S, pend);

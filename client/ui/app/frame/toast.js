@@ -40,6 +40,7 @@ export function toastUndo(msg, undo) {
     button.type = 'button';
     button.className = 'btn small';
     button.textContent = T('Undo');
+    button.setAttribute('aria-keyshortcuts', 'Control+Z Meta+Z');
     button.onclick = async () => {
       clearTimeout(hideTimer);
       el.classList.remove('show');
@@ -47,4 +48,18 @@ export function toastUndo(msg, undo) {
     };
     el.append(button);
   }, 9000, true);
+}
+
+// While an Undo toast shows, Control/Command-Z presses its Undo from wherever
+// the focus is, except in a text box, whose own undo it is.
+export function undoKey(e) {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.key.toLowerCase() !== 'z') return false;
+  const t = e.target;
+  if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable)) return false;
+  const el = document.getElementById('toast');
+  const button = el.classList.contains('show') && el.classList.contains('action') ? el.querySelector('button') : null;
+  if (!button) return false;
+  e.preventDefault();
+  button.click();
+  return true;
 }

@@ -6,19 +6,21 @@ import { esc } from './esc.js';
 import { GLOBE_ICON, ICON } from './icons.js';
 import { roleOf, screenShown, sectionsFor } from './registry.js';
 import { isAdmin, me } from './state.js';
-import { syncStatus } from './syncstatus.js';
+import { announceSyncState, syncStatus } from './syncstatus.js';
 
 function sectionsHtml(list, shown) {
   if (list.length < 2) return '';
-  return list
+  const tabs = list
     .map((s) => {
       const current = shown === s;
-      // the tip keeps the digit where a narrower window hides its box
-      const key = s.key ? `<kbd>${s.key}</kbd>` : '';
-      const tip = s.key ? ` title="${esc(s.label())} (${s.key})"` : '';
-      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}"${tip}>${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
+      // the digit is announced as the button's shortcut, not as part of its name;
+      // the tip keeps it where a narrower window hides its box
+      const key = s.key ? `<kbd aria-hidden="true">${s.key}</kbd>` : '';
+      const shortcut = s.key ? ` aria-keyshortcuts="${s.key}" title="${esc(s.label())} (${s.key})"` : '';
+      return `<button type="button" role="tab" data-view="${s.view}" aria-selected="${current}"${shortcut}>${s.icon ?? ''}<span>${esc(s.label())}</span>${key}</button>`;
     })
     .join('');
+  return `<div class="sectabs" role="tablist">${tabs}</div>`;
 }
 
 // An icon button keeps its words as its name and tip: the bar stays on one line.
@@ -50,4 +52,5 @@ export function renderShell() {
   nav.hidden = !html;
   setHtml(nav, html);
   setHtml($('syncbar'), syncbarHtml());
+  announceSyncState();
 }

@@ -92,7 +92,8 @@ export function openPop({ anchor, width, title, body, buttons, mayGoAbove = true
   });
   // Escape is this box's alone: the key goes no further (no modal or drawer closes with it).
   const onKey = (e) => {
-    if (e.key !== 'Escape') return;
+    // a date box's calendar inside the box closes first
+    if (e.key !== 'Escape' || e.target.closest?.('.datecal')) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     closePop();

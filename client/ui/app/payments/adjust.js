@@ -12,6 +12,7 @@ import { closePop, say } from '../kit/popbox.js';
 import { popForm } from './popform.js';
 import { toast } from '../frame/toast.js';
 import { closeModal, modal } from '../frame/modal.js';
+import { dateBox, dateIn } from '../kit/datebox.js';
 
 function standing(cb) {
   if (cb > 0) return T('currently owes {amount}', { amount: gbp(cb) });
@@ -60,7 +61,7 @@ function body(cu, jobs, cb) {
 <label class="pfield"><span>${esc(T('Direction'))}</span><select id="adjDir"><option value="credit">${esc(T('Credit them (they owe less)'))}</option><option value="debit">${esc(T('Debit them (they owe more)'))}</option></select></label>
 <label class="pfield"><span>${esc(T('Amount'))} (${esc(CURSYM)})</span>${amountBox('adjAmt', null)}</label>
 <label class="pfield"><span>${esc(T('Reason'))}</span><input id="adjReason" type="text" maxlength="200" placeholder="${esc(T('e.g. Goodwill credit'))}"></label>
-<label class="pfield"><span>${esc(T('Date'))}</span><input id="adjDate" type="date" value="${esc(workDate())}"></label>
+<label class="pfield"><span>${esc(T('Date'))}</span>${dateBox('adjDate', workDate(), { label: T('Date') })}</label>
 </div>`;
 }
 
@@ -84,7 +85,7 @@ export function adjustDialog(el) {
     const credit = form.querySelector('#adjDir').value === 'credit';
     // stored in English whatever the language: it is the entry's own text
     const details = form.querySelector('#adjReason').value.trim() || (credit ? 'Credit' : 'Debit');
-    const date = form.querySelector('#adjDate').value || workDate();
+    const date = dateIn(form, '#adjDate') || workDate();
     BL.adjust(cu, chosenJob(form), (credit ? -1 : 1) * p, details, date);
     done(T('Balance adjusted'));
     return undefined;

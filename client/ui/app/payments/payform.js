@@ -9,6 +9,7 @@ import { amountBox, penceOf } from '../kit/amount.js';
 import { openPop, say } from '../kit/popbox.js';
 import { toast } from '../frame/toast.js';
 import { modal } from '../frame/modal.js';
+import { dateBox, dateIn } from '../kit/datebox.js';
 
 // o's method when o gives one (even none), else how the customer last paid.
 // A method the company no longer has gives way to the first one in the
@@ -35,7 +36,7 @@ function fullFields(o) {
   return `<div class="pfields">
 ${methodField(o)}
 <label class="pfield"><span>${esc(T('Amount'))} (${esc(CURSYM)})</span>${amountBox('payAmt', o.pence)}</label>
-<label class="pfield"><span>${esc(T('Date'))}</span><input id="payDate" type="date" value="${esc(workDate())}"></label>
+<label class="pfield"><span>${esc(T('Date'))}</span>${dateBox('payDate', workDate(), { label: T('Date') })}</label>
 </div>`;
 }
 
@@ -60,7 +61,7 @@ function save(o, el) {
     return true;
   }
   const method = el.querySelector('#payMethod').value || null;
-  const date = o.simple ? workDate() : el.querySelector('#payDate')?.value || workDate();
+  const date = o.simple ? workDate() : dateIn(el, '#payDate') || workDate();
   if (o.save) o.save(o.customer, o.job ?? null, p, method, date);
   else BL.pay(o.customer, o.job ?? null, p, method, date);
   toast(T('Payment recorded: {amount}', { amount: gbp(p) }));

@@ -9,6 +9,7 @@ import { raiseHistory } from './history.js';
 import { jobsOf, serviceName } from './joblabel.js';
 import { openPop, say } from '../kit/popbox.js';
 import { toast } from '../frame/toast.js';
+import { dateBox, dateIn } from '../kit/datebox.js';
 
 const label = (rec) => `${serviceName(rec.data)} · ${gbp(rec.data.price_pence || 0)}`;
 
@@ -27,7 +28,7 @@ function jobChoice(jobs) {
 }
 
 function save(jobs, el) {
-  const date = el.querySelector('#visitDate').value;
+  const date = dateIn(el, '#visitDate');
   if (!date) {
     say(el, T('Please enter a date.'));
     return true;
@@ -51,7 +52,7 @@ export function visitDialog(el) {
     width: 290,
     title: T('Add a visit'),
     body: `<p class="pwho"><b>${esc(custInfo(customer)?.name || '—')}</b></p><div class="pfields">${jobChoice(jobs)}
-<label class="pfield"><span>${esc(T('Date'))}</span><input id="visitDate" type="date" value="${esc(workDate())}"></label></div>`,
+<label class="pfield"><span>${esc(T('Date'))}</span>${dateBox('visitDate', workDate(), { label: T('Date') })}</label></div>`,
     buttons: [{ label: T('Cancel') }, { label: T('Save visit'), primary: true, run: (box) => save(jobs, box) }],
     mayGoAbove: false,
     focus: '#visitDate',

@@ -4,6 +4,7 @@
 import { esc } from '../frame/esc.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { render } from '../frame/render.js';
+import { dateBox, dateValue } from '../kit/datebox.js';
 
 export function leaveEod() {
   UI.eod = null;
@@ -45,7 +46,7 @@ export function eodBarHTML(w, date) {
   const progress = T('{doneJobs} of {length} done', { doneJobs: doneJobs(w, date), length: w.jobs.length });
   return `<div class="eodbar" role="group" aria-labelledby="eodTitle">
 <b id="eodTitle">${esc(T('End of Day'))}</b>
-<label class="eoddate">${esc(T('for'))} <input type="date" id="wd" value="${esc(date)}" title="${esc(T('If you are recording this a few days after the work, set the date it was actually done first'))}"></label>
+<label class="eoddate">${esc(T('for'))} ${dateBox('wd', date, { label: T('Work date'), title: T('If you are recording this a few days after the work, set the date it was actually done first') })}</label>
 <span class="eodprog" role="status">${esc(progress)}</span>
 ${button('markall', T('Mark all done'))}
 ${button('cleardone', T('Clear done for this date'), T('Remove wrongly dated ticks for the date set above'))}
@@ -71,5 +72,5 @@ export const eodActions = { eod, eodcancel };
 
 // The work date box: a cleared box means today again.
 export function workDateChange(box) {
-  UI.date = box.value || null;
+  UI.date = dateValue(box) || null;
 }

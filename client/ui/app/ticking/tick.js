@@ -4,6 +4,7 @@
 import { esc } from '../frame/esc.js';
 import { UI, workDate } from '../frame/state.js';
 import { modal } from '../frame/modal.js';
+import { dateBox, dateIn } from '../kit/datebox.js';
 
 const dayTicks = (job, date, kind) =>
   BL.ticks(job).filter((t) => t.data.entry_date === date && t.data.kind === kind);
@@ -41,7 +42,7 @@ export function skipDialog(ws, job, date) {
   const proposal = DueRules.skip(r.job, BL.effectiveNext(job), date) ?? '';
   const body = `<p><b>${esc(r.name || '—')}</b> — ${esc(r.addr)}</p>
 <p id="skipAsk">${esc(T('No charge. When should it come round again?'))}</p>
-<p><input id="skipNext" class="datein" type="date" min="${esc(date)}" value="${esc(proposal)}" aria-labelledby="skipAsk"></p>
+<p>${dateBox('skipNext', proposal, { min: date, labelledBy: 'skipAsk' })}</p>
 <p class="muted">${esc(T('Leave as it is to keep it on its normal cycle.'))}</p>`;
   modal(T('Not done'), body, [
     { label: T('Cancel') },
@@ -49,7 +50,7 @@ export function skipDialog(ws, job, date) {
       label: T('Mark not done'),
       primary: true,
       run(box) {
-        const newNext = chosenNext(box.querySelector('#skipNext').value, proposal, date);
+        const newNext = chosenNext(dateIn(box, '#skipNext'), proposal, date);
         BL.tick(ws, job, 'skip', newNext ? { date, newNext } : { date });
       },
     },

@@ -7,6 +7,7 @@ import { STATUSES } from '../shared/patch.js';
 import { freqLabel } from '../../app/display/frequency.js';
 import { newJob, servicesByName, waitingTick } from './defaults.js';
 import { dayOf } from '../../app/display/dates.js';
+import { dateBox } from '../../app/kit/datebox.js';
 
 const select = (label, id, inner) =>
   `<label class="field"><span>${esc(label)}</span><select id="${id}">${inner}</select></label>`;
@@ -18,8 +19,8 @@ function statusOptions(status) {
 
 function nextDueField(value, locked) {
   const why = T('A tick on this job is waiting for sign-off');
-  const lock = locked ? ` disabled title="${esc(why)}"` : '';
-  return `<label class="field"><span>${esc(T('Next due'))}</span><input type="date" id="j_next" value="${esc(value)}"${lock}></label>`;
+  const box = dateBox('j_next', value, { label: T('Next due'), disabled: locked, title: locked ? why : '' });
+  return `<label class="field"><span>${esc(T('Next due'))}</span>${box}</label>`;
 }
 
 // `rec`: the job record, or none for a new job.

@@ -1,6 +1,7 @@
 // The boxes every form is built of, and reading them back out of an open dialog.
 
 import { esc } from '../../app/frame/esc.js';
+import { dateValue } from '../../app/kit/datebox.js';
 
 // A tick box reads as true or false, anything else as its trimmed text, a
 // missing field as empty text.
@@ -8,6 +9,7 @@ export function val(dlg, id) {
   const el = dlg.querySelector(`#${id}`);
   if (!el) return '';
   if (el.type === 'checkbox') return el.checked;
+  if (el.classList?.contains('datetext')) return dateValue(el);
   return String(el.value ?? '').trim();
 }
 

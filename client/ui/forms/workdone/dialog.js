@@ -7,13 +7,14 @@ import { amtOpts, L, options, say, val } from '../shared/fields.js';
 import { jobLabel, servicesByName, waitingTick } from '../job/defaults.js';
 import { firstActiveJob } from '../../app/display/jobs.js';
 import { dialogState, firstService, jobForService, workDoneChanges } from './rules.js';
+import { dateBox } from '../../app/kit/datebox.js';
 
 function body(name, services, serviceId, today) {
   return `<p class="wd-who"><b>${esc(name)}</b></p>
 <div class="formgrid">
   <label class="field wide"><span>${esc(T('Service'))}</span><select id="w_service">${options(services, serviceId)}</select></label>
   ${L(`${T('Price')} (${CURSYM})`, 'w_price', '', amtOpts())}
-  <label class="field"><span>${esc(T('Date done'))}</span><input type="date" id="w_date" value="${esc(today)}"></label>
+  <label class="field"><span>${esc(T('Date done'))}</span>${dateBox('w_date', today, { label: T('Date done') })}</label>
 </div>
 <p class="note wd-line" id="w_line" aria-live="polite"></p>
 <label class="check" id="w_movebox"><input type="checkbox" id="w_move"> ${esc(T('Move this job’s next due date on'))}</label>`;
