@@ -56,12 +56,13 @@ const figure = ([label, value]) => `<div class="figure panel"><span class="figla
 
 export function renderReports(main) {
   const built = builtReport();
+  const seq = currentAnswer()?.seq ?? '';
   const body = built
     ? `<div class="figures">${built.figures.map(figure).join('')}</div>
 <section class="panel reportchart" aria-labelledby="reportChartTitle"><h2 class="panel-title" id="reportChartTitle">${esc(built.chartTitle)}</h2>${built.chart}</section>
 ${built.tables.map((t) => `<section class="panel reportpart">${t}</section>`).join('')}`
     : '';
-  main.innerHTML = `<div class="custscreen reports">
+  main.innerHTML = `<div class="custscreen reports" data-seq="${esc(seq)}">
 <header class="screenhead"><p class="kicker">${esc(T('How the business is doing'))}</p><h1 class="title">${esc(reportNames()[UI.report])}</h1></header>
 ${choices()}${built && !UI.reportErr ? '' : status()}${body}
 </div>`;
