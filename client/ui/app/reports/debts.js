@@ -3,7 +3,7 @@
 
 import { custInfo } from '../display/customer.js';
 import { ukdate } from '../display/dates.js';
-import { stackedBars, legend } from './chart.js';
+import { legend } from './chart.js';
 import { amountCell } from './csv.js';
 import { areaOf } from './names.js';
 import { debtRows } from './rows.js';
@@ -26,7 +26,8 @@ export function debtsReport(answer, events, area) {
   return {
     figures: [[T('Owed to you'), gbp(total)], [T('Debtors'), fmtInt(rows.length)], [T('Over 90 days'), gbp(sums[3])]],
     chartTitle: T('Owed by age'),
-    chart: stackedBars({ bars, series, fmt: (p) => gbp(Math.round(p)) }) + legend(series),
+    chart: { bars, series, fmt: (p) => gbp(Math.round(p)) },
+    legend: legend(series),
     tables: [table(T('Aged debts by customer'), [T('Customer'), T('Area'), T('Owed since'), ...names, T('Owes')],
       rows.map((r) => [{ text: r.info.name || '—', cu: r.customer }, r.area, ukdate(r.oldest), ...r.bands.map(money), money(r.balance)]),
       [T('Total'), '', '', ...sums.map(money), money(total)])],

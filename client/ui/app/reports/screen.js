@@ -2,6 +2,7 @@
 // chart with its tables, and the spreadsheet file of what is shown.
 
 import { esc } from '../frame/esc.js';
+import { drawChart } from './chart.js';
 import { UI } from '../frame/state.js';
 import { debtsReport } from './debts.js';
 import { currentAnswer } from './load.js';
@@ -43,6 +44,7 @@ function choices() {
   return `<div class="reportbar"><div class="segs" role="group" aria-label="${esc(T('Report'))}">${kinds}</div>
 <div class="reportfilters">${period}${range}${area}
 <button type="button" class="btn" data-act="reportcsv">${esc(T('Save as spreadsheet'))}</button></div></div>`;
+  if (built) drawChart(main.querySelector('#reportChart'), built.chart);
 }
 
 function status() {
@@ -50,6 +52,7 @@ function status() {
     return `<div class="banner bad" role="alert">${esc(UI.reportErr)} <button type="button" class="btn small" data-act="reportretry">${esc(T('Try again'))}</button></div>`;
   }
   return `<div class="banner" role="status">${esc(T('Loading the report…'))}</div>`;
+  if (built) drawChart(main.querySelector('#reportChart'), built.chart);
 }
 
 const figure = ([label, value]) => `<div class="figure panel"><span class="figlabel">${esc(label)}</span><span class="figvalue num">${esc(value)}</span></div>`;
@@ -59,11 +62,12 @@ export function renderReports(main) {
   const seq = currentAnswer()?.seq ?? '';
   const body = built
     ? `<div class="figures">${built.figures.map(figure).join('')}</div>
-<section class="panel reportchart" aria-labelledby="reportChartTitle"><h2 class="panel-title" id="reportChartTitle">${esc(built.chartTitle)}</h2>${built.chart}</section>
+<section class="panel reportchart" aria-labelledby="reportChartTitle"><h2 class="panel-title" id="reportChartTitle">${esc(built.chartTitle)}</h2><div class="chartbox" id="reportChart"></div>${built.legend}</section>
 ${built.tables.map((t) => `<section class="panel reportpart">${t}</section>`).join('')}`
     : '';
   main.innerHTML = `<div class="custscreen reports" data-seq="${esc(seq)}">
 <header class="screenhead"><p class="kicker">${esc(T('How the business is doing'))}</p><h1 class="title">${esc(reportNames()[UI.report])}</h1></header>
 ${choices()}${built && !UI.reportErr ? '' : status()}${body}
 </div>`;
+  if (built) drawChart(main.querySelector('#reportChart'), built.chart);
 }

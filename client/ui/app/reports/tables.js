@@ -13,7 +13,10 @@ export function table(caption, head, rows, foot = null) {
     return `<${tag}${cls}${scope}>${inner}</${tag}>`;
   };
   const line = (r, first) => `<tr>${r.map((c, i) => cell(c, i === 0 ? first : 'td', i)).join('')}</tr>`;
-  const heads = `<tr>${head.map((h, i) => `<th scope="col"${i ? ' class="num"' : ''}>${esc(h)}</th>`).join('')}</tr>`;
+  // a column of amounts or counts is aligned right, its heading too
+  const sample = rows[0] ?? foot ?? [];
+  const isNum = (i) => Boolean(sample[i]?.num);
+  const heads = `<tr>${head.map((h, i) => `<th scope="col"${isNum(i) ? ' class="num"' : ''}>${esc(h)}</th>`).join('')}</tr>`;
   const body = rows.length ? rows.map((r) => line(r, 'th')).join('') : `<tr><td colspan="${head.length}" class="muted">${esc(T('Nothing in this period.'))}</td></tr>`;
   const tfoot = foot ? `<tfoot>${line(foot, 'th')}</tfoot>` : '';
   return `<div class="tablebox"><table class="grid reporttable"><caption>${esc(caption)}</caption><thead>${heads}</thead><tbody>${body}</tbody>${tfoot}</table></div>`;

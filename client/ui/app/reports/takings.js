@@ -2,7 +2,7 @@
 // the totals by area and by who recorded them.
 
 import { ukdate } from '../display/dates.js';
-import { stackedBars, legend } from './chart.js';
+import { legend } from './chart.js';
 import { amountCell } from './csv.js';
 import { areaOf, methodName, personName } from './names.js';
 import { bucketOf, buckets, stepOf } from './period.js';
@@ -41,7 +41,8 @@ export function takingsReport(answer, events, area) {
   return {
     figures: [[T('Taken'), gbp(total)], [T('Payments'), fmtInt(rows.length)], [T('Methods'), fmtInt(methods.length)]],
     chartTitle: T('Takings by method'),
-    chart: stackedBars({ bars, series: methods, fmt: (p) => gbp(Math.round(p)) }) + legend(methods),
+    chart: { bars, series: methods, fmt: (p) => gbp(Math.round(p)) },
+    legend: legend(methods),
     tables: [periodTable, areaTable, whoTable],
     csv: {
       name: `takings-${answer.from}-${answer.to}.csv`,

@@ -2,7 +2,7 @@
 // who did them; the value of the work done and the share of due visits done
 // by their due date.
 
-import { stackedBars, legend } from './chart.js';
+import { legend } from './chart.js';
 import { amountCell } from './csv.js';
 import { areaOf, personName } from './names.js';
 import { bucketOf, buckets, stepOf } from './period.js';
@@ -46,7 +46,8 @@ export function workReport(answer, events, area) {
   return {
     figures: [[T('Visits done'), fmtInt(all.done)], [T('Value of work done'), gbp(all.pence)], [T('Done on time'), share]],
     chartTitle: T('Visits done and not done'),
-    chart: stackedBars({ bars, series, fmt: (n) => fmtInt(Math.round(n)) }) + legend(series),
+    chart: { bars, series, fmt: (n) => fmtInt(Math.round(n)) },
+    legend: legend(series),
     tables: [
       table(T('Work done by period'), head(stepName), bars.filter((b) => b.t.done || b.t.notDone).map((b) => [b.label, count(b.t.done), count(b.t.notDone), money(b.t.pence)]),
         [T('Total'), count(all.done), count(all.notDone), money(all.pence)]),
