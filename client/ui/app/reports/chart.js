@@ -9,6 +9,7 @@ const H = 240;
 const LEFT = 64;
 const BOTTOM = 28;
 const TOP = 10;
+const RIGHT = 32; // room for the last label under the bars
 
 // The smallest 1, 2 or 5 times a power of ten at or above `v`.
 export function niceTop(v) {
@@ -24,12 +25,12 @@ export function stackedBars({ bars, series, fmt }, width = 720) {
   const totals = bars.map((b) => series.reduce((s, x) => s + Math.max(0, b.values[x.key] || 0), 0));
   const top = niceTop(Math.max(0, ...totals));
   const plotH = H - TOP - BOTTOM;
-  const slot = (W - LEFT) / Math.max(1, bars.length);
+  const slot = (W - LEFT - RIGHT) / Math.max(1, bars.length);
   const barW = Math.max(2, Math.min(72, slot * 0.6));
   const y = (v) => TOP + plotH - (v / top) * plotH;
   const grid = [0, 0.25, 0.5, 0.75, 1].map((f) => {
     const yy = y(top * f).toFixed(1);
-    return `<line class="grid" x1="${LEFT}" x2="${W}" y1="${yy}" y2="${yy}"/><text class="axis" x="${LEFT - 6}" y="${yy}" text-anchor="end" dominant-baseline="middle">${esc(fmt(top * f))}</text>`;
+    return `<line class="grid" x1="${LEFT}" x2="${W - RIGHT}" y1="${yy}" y2="${yy}"/><text class="axis" x="${LEFT - 6}" y="${yy}" text-anchor="end" dominant-baseline="middle">${esc(fmt(top * f))}</text>`;
   });
   // labels under the bars no closer than about 80 pixels
   const every = Math.ceil(bars.length / Math.max(1, Math.floor((W - LEFT) / 80)));
