@@ -112,6 +112,15 @@ describe('Reports', { skip }, () => {
     assert.equal(pence(foot.at(-1)), pence(await figure('Taken')));
   });
 
+  test('an aged debtor’s name opens their drawer', async () => {
+    await open('debts');
+    const first = page.locator('.reporttable tbody .rowlink').first();
+    const name = await first.textContent();
+    await first.click();
+    await page.locator('#drawer').getByText(name).first().waitFor();
+    await page.keyboard.press('Escape');
+  });
+
   test('every report passes axe and is pictured at both sizes in the default and colour-blind themes', async () => {
     for (const theme of ['', 'colourblind']) {
       await page.evaluate((t) => (t ? (document.documentElement.dataset.theme = t) : delete document.documentElement.dataset.theme), theme);

@@ -9,7 +9,7 @@ export function table(caption, head, rows, foot = null) {
     const v = typeof c === 'object' && c !== null ? c : { text: c };
     const cls = v.num ? ' class="num"' : '';
     const scope = tag === 'th' ? ` scope="${i === 0 ? 'row' : 'col'}"` : '';
-    const inner = v.cu ? `<button type="button" class="link rowlink" data-act="editcust" data-cu="${esc(v.cu)}">${esc(v.text)}</button>` : esc(v.text);
+    const inner = v.cu ? `<button type="button" class="link rowlink" data-act="opencust" data-cu="${esc(v.cu)}">${esc(v.text)}</button>` : esc(v.text);
     return `<${tag}${cls}${scope}>${inner}</${tag}>`;
   };
   const line = (r, first) => `<tr>${r.map((c, i) => cell(c, i === 0 ? first : 'td', i)).join('')}</tr>`;
