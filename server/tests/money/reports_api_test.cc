@@ -212,7 +212,9 @@ TEST(Reports, OnlyTheCompanysOwnAdminsMayAsk) {
     const auto theirs = rc.co.api().get(path, other.token);
     ASSERT_EQ(theirs.status, 200) << path;
     for (const char* list : {"payments", "visits", "customers"})
-      if (theirs.json.contains(list)) EXPECT_TRUE(theirs.json[list].empty()) << path;
+      if (theirs.json.contains(list)) {
+        EXPECT_TRUE(theirs.json[list].empty()) << path;
+      }
   }
 }
 
