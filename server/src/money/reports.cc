@@ -81,12 +81,11 @@ json debts_report(store::RecordTx& tx, const std::string& on) {
                      [](const auto& a, const auto& b) { return a.date > b.date; });
     const auto older = tx.reports().newest_debits(customer, owed);
     std::vector<store::DatedAmount> merged;
-    std::merge(debits.begin(), debits.end(), older.begin(), older.end(),
-               std::back_inserter(merged),
+    std::merge(debits.begin(), debits.end(), older.begin(), older.end(), std::back_inserter(merged),
                [](const auto& a, const auto& b) { return a.date > b.date; });
     const auto aged = age_debt(owed, merged, on);
-    rows.push_back({customer, owed, aged.bands[0], aged.bands[1], aged.bands[2], aged.bands[3],
-                    aged.oldest});
+    rows.push_back(
+        {customer, owed, aged.bands[0], aged.bands[1], aged.bands[2], aged.bands[3], aged.oldest});
   }
   return stamped(tx, {{"on", on}, {"customers", std::move(rows)}});
 }

@@ -12,8 +12,7 @@
 namespace rezevo::money {
 
 // `payments`: [date, method, customer, job, by, pence taken], one row per distinct key.
-nlohmann::json takings_report(store::RecordTx& tx, const std::string& from,
-                              const std::string& to);
+nlohmann::json takings_report(store::RecordTx& tx, const std::string& from, const std::string& to);
 
 // `visits`: [date, "done" or "not_done", customer, job, by, visits, pence, ticks with a due
 // date, of those done by it], one row per distinct key.

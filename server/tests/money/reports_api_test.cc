@@ -44,7 +44,8 @@ class ReportsCompany {
                 {"price_pence", 1000 + 250 * c + 100 * j},
                 {"frequency_weeks", 1 + (c + j) % 8}});
     }
-    for (const char* m : {"pm-cash", "pm-card", "pm-cheque"}) co.put("payment_method", m, {{"name", m}});
+    for (const char* m : {"pm-cash", "pm-card", "pm-cheque"})
+      co.put("payment_method", m, {{"name", m}});
     {
       const auto store = store::open_store(co.database());
       const auto tx = store->sync_records().write(co.company());
@@ -61,12 +62,12 @@ class ReportsCompany {
     };
     for (const auto& e : events) push(e);
     co.put("customer", "cust-aged", {{"name", "Aged"}});
-    co.add_ledger({ledger_row("a1", "cust-aged", std::nullopt, "2026-01-01", "charge", 5000),
-                   ledger_row("a2", "cust-aged", std::nullopt, "2026-03-20", "charge", 1500),
-                   ledger_row("a3", "cust-aged", std::nullopt, "2026-04-15", "charge", 3000),
-                   ledger_row("a4", "cust-aged", std::nullopt, "2026-05-20", "charge", 2000),
-                   ledger_row("a5", "cust-aged", std::nullopt, "2026-05-25", "payment", -5500,
-                              "pm-cash")});
+    co.add_ledger(
+        {ledger_row("a1", "cust-aged", std::nullopt, "2026-01-01", "charge", 5000),
+         ledger_row("a2", "cust-aged", std::nullopt, "2026-03-20", "charge", 1500),
+         ledger_row("a3", "cust-aged", std::nullopt, "2026-04-15", "charge", 3000),
+         ledger_row("a4", "cust-aged", std::nullopt, "2026-05-20", "charge", 2000),
+         ledger_row("a5", "cust-aged", std::nullopt, "2026-05-25", "payment", -5500, "pm-cash")});
     push({"ev-aged", "adjustment", "cust-aged", "", "2026-02-10", 1000, ""});
     customers.push_back("cust-aged");
   }
@@ -136,9 +137,10 @@ TEST(Reports, TakingsAgreeWithPlainSums) {
   };
   for (const std::string method : {"pm-cash", "pm-card", "pm-cheque", ""}) {
     const auto where = method.empty() ? std::string("method IS NULL") : "method = '" + method + "'";
-    const auto expected =
-        -rc.ledger_sum("kind = 'payment' AND " + in_period() + " AND " + where) -
-        rc.event_sum([&](const PushedEvent& e) { return payment_in_period(e) && e.method == method; });
+    const auto expected = -rc.ledger_sum("kind = 'payment' AND " + in_period() + " AND " + where) -
+                          rc.event_sum([&](const PushedEvent& e) {
+                            return payment_in_period(e) && e.method == method;
+                          });
     EXPECT_EQ(by_method[method], expected) << "method " << method;
   }
   for (const auto& c : rc.customers)
@@ -189,14 +191,15 @@ TEST(Reports, AgedDebtsSumToEachBalance) {
     ASSERT_TRUE(rows.contains(c)) << c << " owes " << owed;
     const auto& row = rows[c];
     EXPECT_EQ(row[1], owed) << c;
-    EXPECT_EQ(row[2].get<std::int64_t>() + row[3].get<std::int64_t>() +
-                  row[4].get<std::int64_t>() + row[5].get<std::int64_t>(),
+    EXPECT_EQ(row[2].get<std::int64_t>() + row[3].get<std::int64_t>() + row[4].get<std::int64_t>() +
+                  row[5].get<std::int64_t>(),
               owed)
         << c;
   }
   // Newest debits first: 2,000 (12 days), 3,000 (47), 1,500 (73), then 500 of the adjustment
   // of 111 days ago; the charge of 2026-01-01 is paid.
-  EXPECT_EQ(rows["cust-aged"], json::array({"cust-aged", 7000, 2000, 3000, 1500, 500, "2026-02-10"}));
+  EXPECT_EQ(rows["cust-aged"],
+            json::array({"cust-aged", 7000, 2000, 3000, 1500, 500, "2026-02-10"}));
 }
 
 TEST(Reports, OnlyTheCompanysOwnAdminsMayAsk) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "store/report_reads.h"
 #include "store/postgres/connection.h"
+#include "store/report_reads.h"
 
 namespace rezevo::store::postgres {
 

@@ -49,8 +49,7 @@ class SqliteReportReads final : public ReportReads {
     return out;
   }
 
-  std::vector<DatedAmount> newest_debits(const std::string& customer,
-                                         std::int64_t pence) override {
+  std::vector<DatedAmount> newest_debits(const std::string& customer, std::int64_t pence) override {
     auto q = db_.prepare(
         "SELECT entry_date, amount_pence FROM (SELECT entry_date, amount_pence, id,"
         "  sum(amount_pence) OVER (ORDER BY entry_date DESC, id DESC"
