@@ -226,7 +226,8 @@ TEST(Reports, PeriodsAreBounded) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"/reports/takings?from=2026-01-01&to=2026-12-31", 200},
       {"/reports/takings?from=2024-01-01&to=2024-12-31", 200},  // a leap year
-      {"/reports/takings?from=2026-01-01&to=2027-01-01", 422},
+      {"/reports/takings?from=2026-01-01&to=2027-01-01", 200},  // 366 days, as a leap year
+      {"/reports/takings?from=2026-01-01&to=2027-01-02", 422},
       {"/reports/work?from=2026-02-01&to=2026-01-31", 422},
       {"/reports/work?from=2026-02-30&to=2026-03-01", 422},
       {"/reports/work?to=2026-03-01", 422},
