@@ -53,7 +53,14 @@ double best_of(int runs, Work&& work) {
   return best;
 }
 
-// A generated company of about `size` records and ledger rows; gives its admin's sign-in.
+// Live records and ledger rows of a company: what a backup holds.
+std::int64_t company_size(store::Store& s, const std::string& company) {
+  const auto tx = s.sync_records().read(company);
+  return tx->company_copy().live_records() + tx->company_copy().ledger_row_count();
+}
+
+// A generated company of exactly `size` records and ledger rows (the ledger makes up what the
+// records leave; the demo's change count is no measure, as records change more than once).
 rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name, std::int64_t size,
                                        int customers) {
   rezevo::sync::DemoOptions o;
@@ -63,10 +70,19 @@ rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name,
   o.ledger_rows = 0;
   const auto made = rezevo::sync::make_demo_company(s, o);
   const auto tx = s.sync_records().write(made.company_id);
-  rezevo::money::add_demo_ledger(*tx, std::max<std::int64_t>(0, size - made.records), 7,
-                                 "2026-01-01");
+  rezevo::money::add_demo_ledger(*tx, size - company_size(s, made.company_id), 7, "2026-01-01");
   tx->commit();
+  if (company_size(s, made.company_id) != size)
+    throw std::runtime_error("the generated company is not of the size asked for");
   return made;
+}
+
+// Each missed target is reported and makes the benchmark fail.
+int missed = 0;
+void check(bool met, const std::string& what) {
+  if (met) return;
+  std::printf("MISSED: %s\n", what.c_str());
+  ++missed;
 }
 
 void timings() {
@@ -139,7 +155,13 @@ void timings() {
       "ratio %.2f (without key derivation %.2f)\n",
       restore, restore - 2 * derive, write, ratio(restore, write),
       ratio(restore - 2 * derive, write));
-  std::printf("target: at most %.0fx the floor\n", kTarget);
+  std::printf(
+      "target: at most %.0fx the floor, judged without the key derivation (a fixed cost that "
+      "makes guessing passphrases slow, the same for any size)\n",
+      kTarget);
+  check(rows == kRecords, "the company read back has " + std::to_string(rows) + " rows");
+  check(ratio(backup - derive, read) <= kTarget, "backup above the target");
+  check(ratio(restore - 2 * derive, write) <= kTarget, "restore above the target");
   std::filesystem::remove_all(dir);
 }
 
@@ -151,8 +173,13 @@ long peak_kib(pid_t pid) {
   return -1;
 }
 
+struct Peak {
+  long kib;
+  std::size_t file_bytes;
+};
+
 // The server's peak memory over one download and one restore of a company of `size`.
-void peak_memory(std::int64_t size) {
+Peak peak_memory(std::int64_t size) {
   using namespace rezevo::test;
   TempDir dirs(std::nullopt);
   std::filesystem::create_directories(dirs.path() / "data");
@@ -174,18 +201,29 @@ void peak_memory(std::int64_t size) {
                              {"Content-Type", "text/plain"},
                              {"X-BL-Passphrase", "bench%20passphrase%20with%20words"},
                              {"X-BL-Confirm", "Memory%20Rounds"}});
+  check(file.status == 200 && job.status == 202, "download and restore answered " +
+                                                     std::to_string(file.status) + ", " +
+                                                     std::to_string(job.status));
+  // A state request that gets no answer or a busy one is asked again, as the client does.
   std::string state = "running";
+  std::string message;
   while (state == "running") {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    state = api.get("/company/backup/restore/" + job.json.value("job", ""), session.token)
-                .json.value("state", "error");
+    const auto answer =
+        api.get("/company/backup/restore/" + job.json.value("job", ""), session.token);
+    if (answer.status == 0 || answer.status == 429 || answer.status >= 502) continue;
+    state = answer.json.value("state", "unreadable (" + std::to_string(answer.status) + ")");
+    message = answer.json.value("message", "");
   }
+  check(state == "done",
+        "the restore of " + std::to_string(size) + " ended " + state + " " + message);
   std::printf(
       "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the "
       "download, %.0f MiB after the restore (%s); the file %.1f MB\n",
       static_cast<long long>(size), static_cast<double>(started) / 1024,
       static_cast<double>(downloaded) / 1024, static_cast<double>(peak_kib(server.pid())) / 1024,
       state.c_str(), static_cast<double>(file.body.size()) / 1e6);
+  return {peak_kib(server.pid()), file.body.size()};
 }
 
 }  // namespace
@@ -193,7 +231,17 @@ void peak_memory(std::int64_t size) {
 int main() {
   if (sodium_init() < 0) return 1;
   timings();
-  peak_memory(kRecords);
-  peak_memory(4 * kRecords);
-  return 0;
+  const auto small = peak_memory(kRecords);
+  const auto large = peak_memory(4 * kRecords);
+  // Beyond the file the HTTP layer holds (and may copy once while reading it), nothing grows.
+  const long allowed_kib =
+      static_cast<long>(2 * (large.file_bytes - std::min(large.file_bytes, small.file_bytes)) /
+                        1024) +
+      16 * 1024;
+  std::printf("memory growth from %lld to %lld records: %.1f MiB (allowed %.1f MiB)\n",
+              static_cast<long long>(kRecords), static_cast<long long>(4 * kRecords),
+              static_cast<double>(large.kib - small.kib) / 1024,
+              static_cast<double>(allowed_kib) / 1024);
+  check(large.kib - small.kib <= allowed_kib, "the server's memory grows with the company");
+  return missed == 0 ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
+#include <stdexcept>
 
 #include "print/print_model.h"
 #include "print/worksheet_pdf.h"
@@ -139,9 +141,26 @@ class TimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+      if (run.error_occurred)
+        failed.insert(run.benchmark_name());
+      else
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
   }
+
+  // The time of a benchmark that ran; a missing or failed one fails the program rather than
+  // leave a ratio unprinted.
+  double time(const std::string& name) const {
+    const auto it = times.find(name);
+    if (it == times.end() || failed.contains(name))
+      throw std::runtime_error("no result for " + name);
+    return it->second;
+  }
+
+ private:
   std::map<std::string, double> times;
+  std::set<std::string> failed;
 };
 
 }  // namespace
@@ -150,12 +169,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
-  for (const auto& [what, floor] :
-       {std::pair{"BM_WorksheetPdf", "BM_PangoFloor"}, {"BM_PdfRequest", "BM_BalancesRequest"}})
-    if (t.contains(what) && t.contains(floor))
-      std::printf("%s: %.1f ms, %s: %.1f ms, ratio %.2f\n", what, t[what], floor, t[floor],
-                  t[what] / t[floor]);
   benchmark::Shutdown();
+  try {
+    for (const auto& [what, floor] :
+         {std::pair{"BM_WorksheetPdf", "BM_PangoFloor"}, {"BM_PdfRequest", "BM_BalancesRequest"}})
+      std::printf("%s: %.1f ms, %s: %.1f ms, ratio %.2f\n", what, reporter.time(what), floor,
+                  reporter.time(floor), reporter.time(what) / reporter.time(floor));
+  } catch (const std::runtime_error& e) {
+    std::printf("%s\n", e.what());
+    return 1;
+  }
   return 0;
 }

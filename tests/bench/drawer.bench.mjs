@@ -8,9 +8,10 @@ import { signIn } from '../e2e/support/accounts.mjs';
 import { seedDemo } from '../e2e/support/demo.mjs';
 import { launchBrowser, startServer, until } from '../e2e/support/harness.mjs';
 import { addCustomer, addJob, daysFromToday, officeCore, send } from '../e2e/support/rounds.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const RUNS = 15;
-const ROWS = 2000;
+const RUNS = sized(15, 1);
+const ROWS = sized(2000, 20);
 
 // Runs in the page: alternates the request alone and a first open of the drawer.
 async function measure({ cu, runs }) {

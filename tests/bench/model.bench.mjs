@@ -8,15 +8,17 @@
 import { launchBrowser } from '../e2e/support/harness.mjs';
 import { dataLayerScript } from '../e2e/data/support.mjs';
 import { pageScript } from './support/company.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const RUNS = 15;
+const RUNS = sized(15, 1);
+const SCALE = sized(1, 0.01);
 const TARGET = 3;
 
 // Runs in the page: generates the company and measures.
-function measure(runs) {
+function measure({ runs, scale }) {
   const core = globalThis.dataCore;
   const S = core.S;
-  const { id, day } = globalThis.fillCompany(S);
+  const { id, day } = globalThis.fillCompany(S, { scale });
 
   const time = (fn) => {
     const t0 = performance.now();
@@ -54,14 +56,14 @@ const browser = await launchBrowser();
 try {
   await browser.page.addScriptTag({ content: await dataLayerScript() });
   await browser.page.addScriptTag({ content: pageScript() });
-  const r = await browser.page.evaluate(measure, RUNS);
+  const r = await browser.page.evaluate(measure, { runs: RUNS, scale: SCALE });
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`model build: ${r.records} records, median of ${RUNS} runs`);
   console.log(`  floor (copy into per-entity maps)  ${ms(r.floor)}`);
   console.log(`  model build after a change         ${ms(r.build)}  ${(r.build / r.floor).toFixed(2)}x floor (target ${TARGET}x)`);
   console.log(`  customer index                     ${ms(r.custIdx)}  ${(r.custIdx / r.floor).toFixed(2)}x floor`);
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
-  if (r.build / r.floor > TARGET) process.exitCode = 1;
+  missedTarget(r.build / r.floor > TARGET);
 } finally {
   await browser.close();
 }

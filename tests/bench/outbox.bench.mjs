@@ -6,8 +6,9 @@
 
 import { launchBrowser, startServer } from '../e2e/support/harness.mjs';
 import { dataLayerScript, newCompany, routesMissing, serverMissing } from '../e2e/data/support.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const SIZES = [500, 5000];
+const SIZES = sized([500, 5000], [20, 200]);
 const TARGET = 1.5;
 
 // In the page: queue `n` new customers one per task, as separate clicks would.
@@ -96,7 +97,7 @@ try {
     const [small, large] = SIZES;
     const ratio = perChange[large] / perChange[small];
     console.log(`per-change cost at ${large} is ${ratio.toFixed(2)}x the cost at ${small} (target at most ${TARGET}x)`);
-    if (ratio > TARGET) process.exitCode = 1;
+    missedTarget(ratio > TARGET);
   }
 } finally {
   await server.close();

@@ -8,15 +8,17 @@
 import { launchBrowser } from '../e2e/support/harness.mjs';
 import { openClient } from './support/client.mjs';
 import { pageScript } from './support/company.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const RUNS = 15;
+const RUNS = sized(15, 1);
+const SCALE = sized(1, 0.01);
 const TARGET = 2;
 const ORIGIN = 'http://schedule.bench.invalid';
 
 // Runs in the page: generates the company, opens a worksheet and measures.
-function measure(runs) {
+function measure({ runs, scale }) {
   const S = BL.S;
-  const { id, day } = globalThis.fillCompany(S, { onSheets: 3000 });
+  const { id, day } = globalThis.fillCompany(S, { onSheets: 3000 * scale, scale });
   S.lastSync = Date.now();
   S.online = true;
   UI.ws = id('ws', 7);
@@ -61,13 +63,13 @@ const browser = await launchBrowser({ serviceWorkers: 'block' });
 try {
   const { page } = browser;
   await openClient(browser, ORIGIN, pageScript());
-  const r = await page.evaluate(measure, RUNS);
+  const r = await page.evaluate(measure, { runs: RUNS, scale: SCALE });
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`schedule redraw: ${r.records} records, ${r.tabs} worksheet tabs, ${r.groups} due groups, ${r.rows} rows open; median of ${RUNS} runs`);
   console.log(`  model build alone                  ${ms(r.build)}`);
   console.log(`  redraw after one change            ${ms(r.redraw)}  ${(r.redraw / r.build).toFixed(2)}x the build (target ${TARGET}x)`);
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
-  if (r.redraw / r.build > TARGET) process.exitCode = 1;
+  missedTarget(r.redraw / r.build > TARGET);
 } finally {
   await browser.close();
 }

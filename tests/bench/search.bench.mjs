@@ -12,21 +12,27 @@
 import { launchBrowser } from '../e2e/support/harness.mjs';
 import { openClient } from './support/client.mjs';
 import { pageScript } from './support/company.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const RUNS = 21;
+const RUNS = sized(21, 1);
+const SCALE = sized(1, 0.01);
 const TARGET = 2;
 const ORIGIN = 'http://search.bench.invalid';
 // each pair: the text before the keystroke and after it
-const QUERIES = [
+const QUERIES = sized([
   ['narrow', 'customer 274', 'customer 2741'],
   ['middling', 'customer 2', 'customer 27'],
   ['broad', 'leeds', 'leeds 2'],
-];
+], [
+  ['narrow', 'customer 1', 'customer 12'],
+  ['middling', 'customer', 'customer 2'],
+  ['broad', 'leeds', 'leeds 2'],
+]);
 
 // Runs in the page: generates the company, opens Search and measures.
-function measure({ runs, queries }) {
+function measure({ runs, queries, scale }) {
   const S = BL.S;
-  globalThis.fillCompany(S, { onSheets: 3000 });
+  globalThis.fillCompany(S, { onSheets: 3000 * scale, scale });
   S.lastSync = Date.now();
   S.online = true;
   UI.view = 'search';
@@ -51,7 +57,13 @@ function measure({ runs, queries }) {
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   BL.custIdx(); // the model itself is the schedule benchmark's business
   const cold = time(() => type(queries[0][2]));
-  const hays = BL.list('customer').map((rec) => hayFor(rec.uuid));
+  // the same texts Search builds, for the plain pass (its own builder is not on the page)
+  const ci = BL.custIdx();
+  const words = (records, fields) => (records ?? []).flatMap((r) => fields.map((f) => r.data[f]).filter((v) => v != null && v !== '').map(String));
+  const hays = BL.list('customer').map((rec) => [custInfo(rec.uuid)?.name ?? '', rec.data.name ?? '',
+    ...words(ci.addr.get(rec.uuid), ['house_no', 'line1', 'line2', 'town', 'postcode']),
+    ...words(ci.contact.get(rec.uuid), ['first_name', 'last_name', 'phone', 'mobile', 'email']),
+    ...words(ci.note.get(rec.uuid), ['body'])].join(' ').toLowerCase());
   const out = [];
   for (const [name, before, after] of queries) {
     const terms = after.trim().toLowerCase().split(/\s+/);
@@ -92,7 +104,7 @@ const browser = await launchBrowser({ serviceWorkers: 'block' });
 try {
   const { page } = browser;
   await openClient(browser, ORIGIN, pageScript());
-  const r = await page.evaluate(measure, { runs: RUNS, queries: QUERIES });
+  const r = await page.evaluate(measure, { runs: RUNS, queries: QUERIES, scale: SCALE });
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`search keystroke: ${r.customers} customers; median of ${RUNS} runs`);
   console.log(`  first keystroke on a new model (haystacks built)  ${ms(r.cold)}`);
@@ -104,7 +116,7 @@ try {
     console.log(`    the pass, then the same rows placed at once and laid out  ${ms(q.floor)}: the keystroke is ${(q.key / q.floor).toFixed(2)}x this floor`);
   }
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
-  if (r.out.some((q) => q.key / q.pass > TARGET)) process.exitCode = 1;
+  missedTarget(r.out.some((q) => q.key / q.pass > TARGET));
 } finally {
   await browser.close();
 }

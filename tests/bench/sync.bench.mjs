@@ -12,9 +12,10 @@
 import { execFileSync } from 'node:child_process';
 import { launchBrowser, SERVER_BIN, startServer } from '../e2e/support/harness.mjs';
 import { dataLayerScript, serverMissing } from '../e2e/data/support.mjs';
+import { missedTarget, sized } from './support/tiny.mjs';
 
-const RUNS = Number(process.env.REZEVO_BENCH_RUNS) || 3;
-const CUSTOMERS = 500;
+const RUNS = sized(Number(process.env.REZEVO_BENCH_RUNS) || 3, 1);
+const CUSTOMERS = sized(500, 20);
 const COMPANY = 'Bench Rounds';
 const TARGET = 1.3;
 
@@ -143,7 +144,7 @@ try {
   console.log(`  floor (parsed records written, one transaction per 2,000)  ${(fl / 1000).toFixed(2)} s  ${rate(fl)}`);
   console.log(`  sign-in to records stored and model built                  ${(bl / 1000).toFixed(2)} s  ${rate(bl)}  ${(bl / fl).toFixed(2)}x floor (target ${TARGET}x)`);
   if (browser.errors.length) throw new Error(browser.errors.join('\n'));
-  if (bl / fl > TARGET) process.exitCode = 1;
+  missedTarget(bl / fl > TARGET);
 } finally {
   if (browser) await browser.close();
   await server.close();

@@ -73,7 +73,8 @@ describe('the first download and the drawn icons', { skip }, () => {
       assert.ok(progress[i].pct >= progress[i - 1].pct, `the share never falls: ${JSON.stringify(progress)}`);
     }
     assert.ok(progress.at(-1).pct > progress[0].pct, `the share rises: ${JSON.stringify(progress)}`);
-    assert.match(seen.lines.at(-1), /^[\d,]+ records received · saving them on this device…$/, 'the wait after the last page is named');
+    // the Schedule follows the last page: no wait to save it is shown
+    assert.match(seen.lines.at(-1), /^[\d,]+ records received · about \d+%$/, 'the last line told of a page');
     assert.equal(await page.locator('#main .panel.loading').count(), 0, 'the loading panel is gone');
     assert.match(await page.locator('#syncStatus').textContent(), /^Synced/);
     assert.deepEqual(browser.errors, []);

@@ -36,7 +36,7 @@ export function createCore(env) {
   const requests = makeRequests({ http });
   const uuid = makeUuid(env.crypto);
   const m = makeModel({ env, S });
-  const queue = makeQueue({ S, uuid, store, events, syncSoon: sync.syncSoon });
+  const queue = makeQueue({ S, uuid, store, events, syncSoon: sync.syncSoon, m });
   const acts = { S, uuid, queue, m };
   const online = makeOnline({ env, S, http, rawCall, syncSoon: sync.syncSoon, baseURL: server.baseURL });
   return {
@@ -88,6 +88,7 @@ export function publicBL(c) {
     sync: c.sync,
     syncSoon: c.syncSoon,
     pending: c.pending,
+    holdSync: c.holdSync,
     rejected: c.rejected,
     clearRejected: c.clearRejected,
     config: c.config,

@@ -3,7 +3,23 @@
 // With no database every operation succeeds at once and reads give nothing,
 // which is how the data layer works from memory only.
 
-const VERSION = 1;
+const VERSION = 2;
+
+// Version 1 kept one value per confirmed record; since 2 they are kept as
+// pages (store.js), and the records of a version-1 database become one page.
+function upgrade(db, t, oldVersion) {
+  if (oldVersion < 1) {
+    db.createObjectStore('meta', { keyPath: 'k' });
+    db.createObjectStore('out', { keyPath: 'n' });
+  }
+  db.createObjectStore('page', { keyPath: 'n' });
+  if (oldVersion < 1) return;
+  const held = t.objectStore('rec').getAll();
+  held.onsuccess = () => {
+    t.objectStore('page').put({ n: 1, changes: held.result.map((rec) => [rec.key, rec]) });
+    db.deleteObjectStore('rec');
+  };
+}
 
 // The database, or null when the platform has none or opening fails or is blocked.
 export function open(indexedDB, name) {
@@ -15,12 +31,7 @@ export function open(indexedDB, name) {
     } catch {
       return resolve(null);
     }
-    req.onupgradeneeded = () => {
-      const db = req.result;
-      db.createObjectStore('meta', { keyPath: 'k' });
-      db.createObjectStore('rec', { keyPath: 'key' });
-      db.createObjectStore('out', { keyPath: 'n' });
-    };
+    req.onupgradeneeded = (e) => upgrade(req.result, req.transaction, e.oldVersion);
     req.onsuccess = () => {
       const db = req.result;
       // Another page of this device is deleting the database (sign-out there):

@@ -62,12 +62,8 @@ export function makeOnline({ env, S, http, rawCall, syncSoon, baseURL }) {
     patchUser: (id, change) => call('PATCH', `/users/${enc(id)}`, change),
     owed: (ws, date) => call('GET', `/worksheets/${enc(ws)}/owed${date ? `?date=${enc(date)}` : ''}`),
     paymentMethodUsage: (id) => rawCall('GET', `/payment-methods/${enc(id)}/usage`),
-    // The file is opaque text; should the server's text happen to be JSON, the
-    // transport has parsed it, and it is given back as text.
-    backupDownload: async (pass) => {
-      const file = await rawCall('POST', '/company/backup/download', { passphrase: pass });
-      return typeof file === 'string' ? file : JSON.stringify(file);
-    },
+    // The file is opaque text, kept as the server wrote it, never parsed.
+    backupDownload: (pass) => rawCall('POST', '/company/backup/download', { passphrase: pass }, {}, true),
     backupInspect: (fileText, pass) =>
       rawCall('POST', '/company/backup/inspect', fileText, { ...passphrase(pass), ...text }),
     backupRestore: (fileText, pass, typedCompany) =>

@@ -14,7 +14,8 @@ export function newState() {
     online: true,
     serverBusy: false, // the last failure was the server's own (5xx), not a lost signal
     syncing: false,
-    download: null, // a first download under way: { received, position, last, saving } (sync.js)
+    held: false, // no round starts while a restore replaces the company (sync.js)
+    download: null, // a first download under way: { received, position, last } (sync.js)
     updateRequired: false,
     lastSync: null,
     seq: 0,

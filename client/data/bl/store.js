@@ -11,6 +11,13 @@
 import { bump } from './state.js';
 import * as idb from './idb.js';
 
+// Confirmed records are kept as pages, one value each (far cheaper to write
+// than one value per record): every pull page is appended with its cursor, and
+// reading them in order gives the records. Past this many pages, the records
+// are written again as few full pages.
+const PAGES_KEPT = 64;
+const RECORDS_A_PAGE = 2000;
+
 export const dbName = (s) => `blsync-${s.tenant_id}-${s.user_id}`;
 export const outboxKey = (s) => `blsync.outbox:${s.tenant_id}:${s.user_id}`;
 
@@ -48,6 +55,7 @@ const ignore = () => {};
 export function makeStore({ env, S, settings }) {
   const write = (stores, fn) => idb.tx(S.db, stores, 'readwrite', fn).catch(ignore);
   let unsaved = new Map(); // n -> entry: the settings copy
+  let lastPage = 0; // number of the newest page of records written
   const syncRecord = () => ({
     k: 'sync',
     cursor: S.cursor,
@@ -68,7 +76,7 @@ export function makeStore({ env, S, settings }) {
     S.session = session;
     const db = await idb.open(env.indexedDB, dbName(session));
     const meta = await idb.all(db, 'meta');
-    const recs = await idb.all(db, 'rec');
+    const pages = await idb.all(db, 'page');
     const saved = await idb.all(db, 'out');
     const copy = parseOutboxCopy(settings.get(outboxKey(session)));
     if (S.session !== session) {
@@ -81,7 +89,8 @@ export function makeStore({ env, S, settings }) {
     const ledger = meta.find((m) => m.k === 'ledger');
 
     S.db = db;
-    S.recs = new Map(recs.map((r) => [r.key, r]));
+    S.recs = replay(pages);
+    lastPage = pages.length ? pages[pages.length - 1].n : 0;
     S.outbox = entries.filter((e) => e.a === undefined);
     S.acked = entries.filter((e) => e.a !== undefined);
     S.cursor = sync ? sync.cursor : 0;
@@ -96,6 +105,31 @@ export function makeStore({ env, S, settings }) {
     // what only the settings copy held reaches the database now
     const fromCopy = new Set(copy.map((e) => e.n));
     persistOutbox(entries.filter((e) => fromCopy.has(e.n)));
+    if (pages.length > PAGES_KEPT) compact();
+  }
+
+  // The pages in order: each record as its latest page left it.
+  function replay(pages) {
+    const recs = new Map();
+    for (const page of pages) {
+      for (const [key, rec] of page.changes) {
+        if (rec) recs.set(key, rec);
+        else recs.delete(key);
+      }
+    }
+    return recs;
+  }
+
+  // The records now held, in place of every page, in one transaction.
+  function compact() {
+    const recs = [...S.recs];
+    write(['page'], (s) => {
+      s.page.clear();
+      lastPage = 0;
+      for (let i = 0; i < recs.length; i += RECORDS_A_PAGE) {
+        s.page.put({ n: ++lastPage, changes: recs.slice(i, i + RECORDS_A_PAGE) });
+      }
+    });
   }
 
   function persistMeta() {
@@ -136,18 +170,16 @@ export function makeStore({ env, S, settings }) {
   // One pull page and the cursor that follows it: saved together or not at all.
   // `changes` holds [key, envelope] pairs in the server's order, null for a deletion.
   function persistPage(changes) {
-    return write(['rec', 'meta'], (s) => {
-      for (const [key, rec] of changes) {
-        if (rec) s.rec.put(rec);
-        else s.rec.delete(key);
-      }
+    return write(['page', 'meta'], (s) => {
+      if (changes.length) s.page.put({ n: ++lastPage, changes });
       s.meta.put(syncRecord());
     });
   }
 
   function persistReset(keepLedger = false) {
-    return write(['rec', 'meta'], (s) => {
-      s.rec.clear();
+    return write(['page', 'meta'], (s) => {
+      s.page.clear();
+      lastPage = 0;
       if (!keepLedger) s.meta.delete('ledger');
     });
   }

@@ -116,18 +116,17 @@ export function makeSync({ env, S, http, store, events, expired }) {
 
   // A first download can take many pages: each one is reported, with how far
   // it has come through the company's changes when the server says where they end.
-  function reportProgress(page, received, saving) {
+  function reportProgress(page, received) {
     S.download = {
       received,
       position: page.next_since,
       last: typeof page.last_seq === 'number' ? page.last_seq : null,
-      saving, // every page is in; what remains is writing them to this device
     };
     events.emit('progress');
   }
 
+  // Resolves once every page is in memory, with `written`: the promise of their writes.
   async function pullAll(token) {
-    let written = Promise.resolve();
     const first = !S.lastSync;
     let received = 0;
     const walk = { since: S.cursor, seq: null };
@@ -183,14 +182,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
       received += saved.length;
       // "more" on a page that moved nothing would loop for ever
       const last = !page.more || !changed;
-      if (first) reportProgress(page, received, last);
+      if (first) reportProgress(page, received);
       // Pages are written in order by the database; the next page is fetched
       // meanwhile, and the round waits only for the last write.
-      written = store.persistPage(saved);
-      if (last) break;
+      const written = store.persistPage(saved);
+      if (last) return { written };
     }
-    await written;
-    checkSession(token);
   }
 
   async function failed(err, token, mine) {
@@ -226,14 +223,14 @@ export function makeSync({ env, S, http, store, events, expired }) {
   }
 
   async function sync() {
-    if (S.syncing || !S.session) return;
+    if (S.syncing || S.held || !S.session) return;
     const mine = ++round;
     S.syncing = true;
     events.emit('sync');
     const token = S.session.token;
     try {
       await pushAll(token);
-      await pullAll(token);
+      const { written } = await pullAll(token);
       if (S.acked.length) {
         const confirmed = S.acked.map((e) => e.n);
         S.acked = [];
@@ -241,8 +238,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
         store.persistOutbox([], confirmed);
       }
       Object.assign(S, { n401: 0, online: true, serverBusy: false, backoff: 0, lastSync: env.now() });
-      store.persistMeta();
+      store.persistMeta(); // ordered after the pages: a close before they are written resumes from the last one
       S.updateRequired = false;
+      // The screens draw from memory now; the round ends once the pages are written.
+      events.emit('change');
+      await written;
+      checkSession(token);
     } catch (err) {
       if (!(err instanceof StaleRound)) await failed(err, token, mine);
     } finally {
@@ -302,6 +303,11 @@ export function makeSync({ env, S, http, store, events, expired }) {
     sync,
     syncSoon,
     pending: () => S.outbox.length,
+    // While the company is being replaced on the server nothing is sent or pulled.
+    holdSync(on) {
+      S.held = Boolean(on);
+      if (!S.held) syncSoon();
+    },
     rejected: () => S.rejected,
     clearRejected() {
       S.rejected = [];

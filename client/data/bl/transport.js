@@ -69,8 +69,9 @@ export function makeTransport({ env, S, baseURL }) {
   }
 
   // A request with a JSON, text or byte body and extra headers; resolves to the
-  // parsed JSON answer, or the answer's text when it is not JSON.
-  async function rawCall(method, path, body, extraHeaders) {
+  // parsed JSON answer, or the answer's text when it is not JSON (always the
+  // text with `asText`, for a file that must be kept byte for byte).
+  async function rawCall(method, path, body, extraHeaders, asText = false) {
     const headers = new Headers();
     const auth = bearer();
     if (auth) headers.set('Authorization', auth);
@@ -85,7 +86,7 @@ export function makeTransport({ env, S, baseURL }) {
     const res = await send(path, init);
     const text = await readText(res);
     const data = parseJSON(text);
-    if (res.ok) return data === null && text !== 'null' ? text : data;
+    if (res.ok) return asText || (data === null && text !== 'null') ? text : data;
     const detail = data && typeof data === 'object' ? data.detail : undefined;
     let message = `HTTP ${res.status}`;
     if (typeof detail === 'string') message = detail;
@@ -94,6 +95,7 @@ export function makeTransport({ env, S, baseURL }) {
     }
     const err = new Error(trMsg(message));
     err.status = res.status;
+    err.raw = message === `HTTP ${res.status}` ? '' : message; // the server's own sentence
     throw err;
   }
 

@@ -1,16 +1,20 @@
 // The administration module `Admin`: the Areas screen with the first-time
-// guide, Settings with the colour themes, and printing. Its screens are handed
+// guide, Settings with the colour themes and the backup panel, and printing. Its screens are handed
 // to the page as data (`Admin.screens`); printing offers its entry points to
 // the screens that print. Published as the page's `Admin` global.
 
 import { clickOf } from './actions.js';
 import { areasApi, areasScreen } from './areas/index.js';
+import { backupPanelHtml, backupPart } from './backup/index.js';
 import { guideBlock, guidePart, guideStep } from './guide/index.js';
 import { printApi, printPart } from './print/index.js';
 import { settingsApi, settingsScreen } from './settings/index.js';
+import { setBackupPanel } from './settings/system.js';
 import { applyTheme, loadTheme } from './theme/themes.js';
 
-const screens = [areasScreen, guidePart, settingsScreen, printPart];
+const screens = [areasScreen, guidePart, settingsScreen, backupPart, printPart];
+
+setBackupPanel(backupPanelHtml);
 
 // printApi's properties are copied as they are (some are getters).
 const Admin = {

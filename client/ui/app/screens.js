@@ -20,6 +20,7 @@ export const SCREENS = [
   reportsScreen,
   peopleScreen,
   'settings',
+  'backup',
   tickingPart,
   paymentsPart,
   drawerOverlay,

@@ -11,6 +11,7 @@
 #include "print/messages.h"
 #include "print/page_plan.h"
 #include "print/pdf_text.h"
+#include "print/table_columns.h"
 
 namespace rezevo::print {
 namespace {
@@ -24,7 +25,7 @@ constexpr double kContentWidth = kPageWidth - 2 * kMarginX;
 constexpr double kFooterRule = kPageHeight - 30;
 constexpr double kBodyBottom = kFooterRule - 8;
 
-constexpr double kPadX = 4;
+constexpr double kPadX = kCellPadX;
 constexpr double kPadY = 3;
 constexpr double kMinRowHeight = 26;       // room to tick and to write an amount
 constexpr double kMaxDetailsHeight = 540;  // longer notes end in "…" so a row fits any page
@@ -43,20 +44,9 @@ constexpr Rgb kFooterGrey = rgb(0x333333);
 
 constexpr Style kText{8};
 constexpr Style kBold{8, true};
-
-enum Column { kDone, kDueDate, kDetails, kBalance, kPrice, kDue, kCollected, kColumns };
-constexpr std::array<double, kColumns> kWidths = {
-    34, 88, kContentWidth - (34 + 88 + 3 * 48 + 60), 48, 48, 48, 60};
-
-double column_x(int column) {
-  double x = kMarginX;
-  for (int c = 0; c < column; ++c) x += kWidths[c];
-  return x;
-}
-
-double inner_width(int column) {
-  return kWidths[column] - 2 * kPadX;
-}
+constexpr Style kName{8.5, true};
+constexpr double kSmallestName = 6.5;  // below this a long name wraps instead
+constexpr Style kColumnHeading{7.5, true};
 
 struct SurfaceDestroy {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -124,6 +114,7 @@ struct LaidSection {
 class Document {
  public:
   explicit Document(const PrintModel& m) : model_(m), context_(pdf_context()) {
+    size_table();
     lay_out_head();
     symbol_ = text({{m.symbol, kText}});
     for (int c = 0; c < kColumns; ++c) column_headings_[c] = heading_cell(c);
@@ -162,6 +153,55 @@ class Document {
     return lay_out(context_.get(), runs, block);
   }
 
+  double one_line_width(const std::string& s, const Style& style) {
+    return s.empty() ? 0 : width_of(text({{s, style}}).get());
+  }
+
+  double column_x(int column) const { return columns_.x(column, kMarginX); }
+  double inner_width(int column) const { return columns_.inner(column); }
+
+  // The money columns fit the widest amount of the whole print, so every page looks alike.
+  void size_table() {
+    double widest_amount = one_line_width(model_.labels.cr, kBold);
+    for (const PrintSection& s : model_.sections)
+      for (const PrintRow& r : s.rows)
+        widest_amount =
+            std::max({widest_amount, one_line_width(r.balance, kBold),
+                      one_line_width(r.price, kText), one_line_width(r.due_amount, kBold)});
+    double widest_heading = 0;
+    for (const std::string* label :
+         {&model_.labels.balance, &model_.labels.price, &model_.labels.due})
+      widest_heading = std::max(widest_heading, one_line_width(*label, kColumnHeading));
+    columns_ = size_columns(kContentWidth, widest_amount, widest_heading);
+  }
+
+  Style money(Style style) const {
+    style.size *= columns_.money_scale;
+    return style;
+  }
+
+  // An amount on one line, its lines aligned right; drawn against its column's right edge.
+  LayoutPtr amount(const std::vector<Run>& runs) {
+    LayoutPtr layout = text(runs);
+    pango_layout_set_width(layout.get(),
+                           static_cast<int>((width_of(layout.get()) + 1) * PANGO_SCALE));
+    pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT);
+    return layout;
+  }
+
+  void draw_amount(cairo_t* cr, PangoLayout* layout, int column, double y) {
+    draw(cr, layout, column_x(column) + columns_.widths[column] - kPadX - width_of(layout), y);
+  }
+
+  // A name shrinks to fit its line before it wraps.
+  Style name_style(const std::string& name) {
+    Style style = kName;
+    const double width = one_line_width(name, style);
+    const double room = inner_width(kDetails);
+    if (width > room) style.size = std::max(kSmallestName, style.size * room / width);
+    return style;
+  }
+
   LayoutPtr heading_cell(int column) {
     const std::array<const std::string*, kColumns> labels = {
         &model_.labels.done,     &model_.labels.due_date, &model_.labels.job_details,
@@ -170,7 +210,7 @@ class Document {
     const PangoAlignment align = column == kDone                        ? PANGO_ALIGN_CENTER
                                  : column >= kBalance && column <= kDue ? PANGO_ALIGN_RIGHT
                                                                         : PANGO_ALIGN_LEFT;
-    return text({{*labels[column], {7.5, true}}}, {inner_width(column), align});
+    return text({{*labels[column], kColumnHeading}}, {inner_width(column), align});
   }
 
   void lay_out_head() {
@@ -229,7 +269,8 @@ class Document {
     out.due = text(due, {inner_width(kDueDate)});
 
     std::vector<Run> details;
-    add_line(details, r.name.empty() ? "—" : r.name, {8.5, true});
+    const std::string name = r.name.empty() ? "—" : r.name;
+    add_line(details, name, name_style(name));
     add_line(details, r.addr, kText);
     add_line(details, r.phone, kText);
     if (!r.last.empty()) add_line(details, model_.labels.last_done + " " + r.last, kText);
@@ -240,18 +281,16 @@ class Document {
     }
     out.details = text(details, {inner_width(kDetails), PANGO_ALIGN_LEFT, kMaxDetailsHeight});
 
-    const double money = inner_width(kBalance);
     if (r.owed) {
-      out.balance = text({{r.balance, {8, true, false, kOwedRed}}}, {money, PANGO_ALIGN_RIGHT});
+      out.balance = amount({{r.balance, money({8, true, false, kOwedRed})}});
     } else if (r.credit) {
-      const Style green{8, true, false, kCreditGreen};
-      out.balance =
-          text({{r.balance, green}, {"\n" + model_.labels.cr, green}}, {money, PANGO_ALIGN_RIGHT});
+      const Style green = money({8, true, false, kCreditGreen});
+      out.balance = amount({{r.balance, green}, {"\n" + model_.labels.cr, green}});
     } else {
-      out.balance = text({{r.balance, kText}}, {money, PANGO_ALIGN_RIGHT});
+      out.balance = amount({{r.balance, money(kText)}});
     }
-    out.price = text({{r.price, kText}}, {money, PANGO_ALIGN_RIGHT});
-    out.due_amount = text({{r.due_amount, kBold}}, {money, PANGO_ALIGN_RIGHT});
+    out.price = amount({{r.price, money(kText)}});
+    out.due_amount = amount({{r.due_amount, money(kBold)}});
 
     double tallest = 10;  // the tick box
     for (PangoLayout* l : {out.due.get(), out.details.get(), out.balance.get(), out.price.get(),
@@ -263,7 +302,7 @@ class Document {
 
   void cell_rules(double top, double bottom) {
     for (int c = 0; c < kColumns; ++c) {
-      const double x = column_x(c) + kWidths[c];
+      const double x = column_x(c) + columns_.widths[c];
       rules_.add(x, top, x, bottom, kRule, kRuleGrey);
     }
   }
@@ -284,7 +323,7 @@ class Document {
   double draw_row(cairo_t* cr, const LaidRow& row, double y) {
     const double top = y + kPadY;
     const double box = 10;
-    const double bx = column_x(kDone) + (kWidths[kDone] - box) / 2, by = top + 1;
+    const double bx = column_x(kDone) + (columns_.widths[kDone] - box) / 2, by = top + 1;
     const double edge = 1.1;
     rules_.add(bx - edge / 2, by, bx + box + edge / 2, by, edge, kBlack);
     rules_.add(bx - edge / 2, by + box, bx + box + edge / 2, by + box, edge, kBlack);
@@ -292,15 +331,15 @@ class Document {
     rules_.add(bx + box, by, bx + box, by + box, edge, kBlack);
     draw(cr, row.due.get(), column_x(kDueDate) + kPadX, top);
     draw(cr, row.details.get(), column_x(kDetails) + kPadX, top);
-    draw(cr, row.balance.get(), column_x(kBalance) + kPadX, top);
-    draw(cr, row.price.get(), column_x(kPrice) + kPadX, top);
-    draw(cr, row.due_amount.get(), column_x(kDue) + kPadX, top);
+    draw_amount(cr, row.balance.get(), kBalance, top);
+    draw_amount(cr, row.price.get(), kPrice, top);
+    draw_amount(cr, row.due_amount.get(), kDue, top);
     // The money symbol, then a line to write the amount on.
     const double sx = column_x(kCollected) + kPadX;
     draw(cr, symbol_.get(), sx, top);
     const double base = top + baseline_of(symbol_.get()) + 1.5;
     rules_.add(sx + width_of(symbol_.get()) + 2, base,
-               column_x(kCollected) + kWidths[kCollected] - kPadX, base, 0.6, kBlack);
+               column_x(kCollected) + columns_.widths[kCollected] - kPadX, base, 0.6, kBlack);
     return close_row(y, row.height);
   }
 
@@ -337,6 +376,7 @@ class Document {
 
   const PrintModel& model_;
   ContextPtr context_;
+  TableColumns columns_;
   LayoutPtr title_, totals_, brand_, printed_;
   LayoutPtr symbol_;  // the money symbol before every row's line to write on
   double head_height_ = 0;

@@ -183,6 +183,34 @@ TEST_F(PrintPdf, AThreePageWorksheetToLookAt) {
   pdf.save_pictures("print-worksheet");
 }
 
+// Large and negative amounts, and a name a little too long for its line: each stays whole on
+// one line of the PDF's text.
+TEST_F(PrintPdf, AmountsAndNamesAreNeverWrapped) {
+  json model = print_model(1, 15);
+  const std::string amounts[][3] = {{"£-123.00", "£100.00", "£223.00"},
+                                    {"£-1,234.56", "£150.00", "£1,384.56"},
+                                    {"£-12,345.67", "£100.00", "£12,445.67"},
+                                    {"£250.00", "£100.00", "£0.00"},
+                                    {"£-99,999.99", "£999.99", "£100,999.98"}};
+  auto& rows = model["sections"][0]["rows"];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& a = amounts[i % std::size(amounts)];
+    rows[i]["balance"] = a[0];
+    rows[i]["price"] = a[1];
+    rows[i]["dueAmt"] = a[2];
+    rows[i]["owed"] = a[0].find('-') != std::string::npos;
+    rows[i]["credit"] = !rows[i]["owed"].get<bool>();
+  }
+  const std::string long_name = "Bartholomew Fotheringham-Montgomery";
+  rows[1]["name"] = long_name;
+  const Pdf pdf = pdf_of(model);
+  pdf.save_pictures("print-large-amounts");
+  const std::string text = pdf.texts().at(0);
+  for (const auto& a : amounts)
+    for (const std::string& amount : a) EXPECT_NE(text.find(amount), std::string::npos) << amount;
+  EXPECT_NE(text.find(long_name), std::string::npos);
+}
+
 TEST_F(PrintPdf, EmptySectionsShowNoJobsAndLongNotesAreCutToFitAPage) {
   json model = print_model(2, 1);
   model["sections"][0]["rows"] = json::array();

@@ -1,39 +1,64 @@
 #include "state/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace rezevo::state {
 namespace {
 
-// Writes everything to a newly opened descriptor and closes it; returns errno or 0.
-int write_and_close(int fd, std::string_view text) {
+// Writes everything to an open descriptor; returns errno or 0.
+int write_all(int fd, std::string_view text) {
   std::size_t done = 0;
-  int error = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      break;
-    }
+    if (n < 0) return errno;
     done += static_cast<std::size_t>(n);
   }
+  return 0;
+}
+
+// The new contents go to a fresh file beside `file`, reach the disk, and only then take its
+// name, so a crash or a full disk leaves the old file whole. Returns errno or 0.
+int replace_whole(const std::filesystem::path& file, std::string_view text, mode_t mode) {
+  const std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX"));
+  std::vector<char> tmp(pattern.begin(), pattern.end());
+  tmp.push_back('\0');
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = write_all(fd, text);
+  if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
+  if (error == 0 && ::rename(tmp.data(), file.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tmp.data());
+    return error;
+  }
+  // The rename itself is kept by flushing the folder that holds the name.
+  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
 }
 
 }  // namespace
 
 std::optional<std::string> write_text_file(const std::filesystem::path& file,
                                            std::string_view text) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int error = fd < 0 ? errno : write_and_close(fd, text);
+  // A file being replaced keeps its permissions.
+  struct stat old {};
+  const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const int error = replace_whole(file, text, mode);
   if (error == 0) return std::nullopt;
   return std::string(std::strerror(error)) + ": " + file.string();
 }
@@ -41,15 +66,7 @@ std::optional<std::string> write_text_file(const std::filesystem::path& file,
 bool replace_file(const std::filesystem::path& file, std::string_view text, mode_t mode) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const auto tmp = file.string() + ".new";
-  ::unlink(tmp.c_str());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  if (write_and_close(fd, text) != 0 || ::rename(tmp.c_str(), file.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return replace_whole(file, text, mode) == 0;
 }
 
 std::optional<std::string> read_small_file(const std::filesystem::path& file, std::size_t limit) {

@@ -9,12 +9,14 @@
 
 namespace rezevo::state {
 
-// Writes `text` to `file`, creating or replacing it. Returns the failure text.
+// Writes `text` to `file`, creating or replacing it whole: a temporary file beside it is
+// written, flushed to disk and renamed over it, so the old file survives any failure. A
+// replaced file keeps its permissions. Returns the failure text.
 std::optional<std::string> write_text_file(const std::filesystem::path& file,
                                            std::string_view text);
 
-// Writes `text` beside `file` and renames it over `file`, so a reader sees the old or the new
-// contents, never half. The new file gets `mode`. Returns false on failure.
+// The same, creating `file`'s folder when missing; the new file gets `mode`. Returns false on
+// failure.
 bool replace_file(const std::filesystem::path& file, std::string_view text, mode_t mode);
 
 // The whole file, or nothing when it cannot be read or is larger than `limit` bytes.

@@ -157,6 +157,25 @@ test('the save dialog answers the chosen path, which the page may then write', a
     'Only a file chosen in the save dialog can be written.');
 });
 
+test('saving over an existing file through the dialog replaces it whole, leaving nothing beside it', async () => {
+  const target = join(dirs.home, 'Older.RWBACKUP');
+  writeFileSync(target, 'an older and much longer backup text\n'.repeat(50));
+  const chosen = program.run(
+    "return RezevoShell.saveDialog('OrvellaOnline.rwBackup', { name: 'Backup', extensions: ['rwbackup'] })");
+  const dialog = await oneWindow('Save');
+  x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
+  x('xdotool', 'key', 'ctrl+a');
+  x('xdotool', 'type', '--delay', '20', target);
+  x('xdotool', 'key', 'Return');
+  // The dialog asks before replacing a file; its answer is "Replace".
+  await sleep(1500);
+  x('xdotool', 'key', 'alt+r');
+  assert.equal(await chosen, target);
+  await program.run(`return RezevoShell.writeTextFile(${JSON.stringify(target)}, 'the new backup')`);
+  assert.equal(readFileSync(target, 'utf8'), 'the new backup');
+  assert.deepEqual(readdirSync(dirs.home).filter((f) => f.includes('Older') && f !== 'Older.RWBACKUP'), []);
+});
+
 test('print_pdf opens a "Worksheet" window whose file is gone once it closes', async () => {
   const bytes = JSON.stringify([...smallPdf()]);
   assert.equal(await program.run(`return RezevoShell.invoke('print_pdf', new Uint8Array(${bytes}))`), undefined);

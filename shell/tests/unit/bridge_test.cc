@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "bridge/dispatcher.h"
+#include "bridge/file_pattern.h"
 #include "update_fixtures.h"
 
 namespace rezevo::bridge {
@@ -132,6 +134,17 @@ TEST_F(BridgeTest, PrintCommandsReachTheDesktopOnlyWithAValidPdf) {
   EXPECT_EQ(desktop.page_prints, 1);
 }
 
+TEST(SaveFilter, MatchesTheExtensionInAnyLetterCase) {
+  for (const auto& [extension, glob] : std::vector<std::pair<std::string, std::string>>{
+           {"rwBackup", "*.[rR][wW][bB][aA][cC][kK][uU][pP]"},
+           {"rwbackup", "*.[rR][wW][bB][aA][cC][kK][uU][pP]"},
+           {"sqlite3", "*.[sS][qQ][lL][iI][tT][eE]3"},
+           {"tar.gz", "*.[tT][aA][rR].[gG][zZ]"},
+       }) {
+    EXPECT_EQ(rezevo::bridge::any_case_glob(extension), glob) << extension;
+  }
+}
+
 TEST(Base64, DecodesStrictlyOrNotAtAll) {
   const auto bytes = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
   EXPECT_EQ(decode_base64(""), bytes(""));
@@ -178,6 +191,23 @@ TEST_F(BridgeTest, TextFilesAreWrittenOnlyWhereTheSaveDialogChose) {
   EXPECT_EQ(send(write).kind, Result::Kind::Undefined);
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "backup text");
+
+  // Saving over a longer file replaces it whole, keeps its permissions and leaves nothing beside.
+  ::chmod(target.c_str(), 0600);
+  EXPECT_EQ(send(call("writeTextFile", {V{target}, text("new")})).kind, Result::Kind::Undefined);
+  std::ifstream again(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new");
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+  // A save that cannot take the name (a folder holds it) fails and leaves both as they were.
+  desktop.chosen = (dir / "folder.rwBackup").string();
+  std::filesystem::create_directories(dir / "folder.rwBackup" / "inside");
+  send(dialog);
+  EXPECT_EQ(send(call("writeTextFile", {V{desktop.chosen}, text("x")})).kind, Result::Kind::Error);
+  EXPECT_TRUE(std::filesystem::exists(dir / "folder.rwBackup" / "inside"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
 
   // A chosen path that cannot be written fails with the system's reason.
   desktop.chosen = (dir / "no-folder" / "x.txt").string();

@@ -2,9 +2,11 @@
 // worksheets, 25 areas) put straight into a data layer's state as confirmed
 // records, signed in as an admin. Runs in the page: pass it with pageScript().
 // `onSheets` jobs (all by default) are on worksheets; the rest wait on the due list.
+// `scale` shrinks every count (a tiny run).
 
-export function fillCompany(S, { onSheets = 4000 } = {}) {
-  const size = { customers: 3000, jobs: 4000, events: 150000, worksheets: 300, rounds: 25 };
+export function fillCompany(S, { scale = 1, onSheets = 4000 * scale } = {}) {
+  const full = { customers: 3000, jobs: 4000, events: 150000, worksheets: 300, rounds: 25 };
+  const size = Object.fromEntries(Object.entries(full).map(([k, n]) => [k, Math.max(1, Math.round(n * scale))]));
   let seq = 0;
   const id = (kind, n) => `${kind}-${String(n).padStart(8, '0')}-0000-4000-8000-000000000000`;
   const add = (entity, uuid, data) => {

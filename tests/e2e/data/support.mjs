@@ -1,6 +1,7 @@
 // Runs the data layer in node against a real rezevo-server: real HTTP, the
 // real sync protocol, fake-indexeddb for the device's database and a switch
-// that takes the device's network away.
+// that takes the device's network away (`net.up`) or loses answers on the
+// way back (`net.loseAnswer`).
 
 import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -47,7 +48,13 @@ export function client(url, dev, net = { up: true }) {
   const fetchVia = async (u, init) => {
     calls.push(new URL(u).pathname);
     if (!net.up) throw new TypeError('Failed to fetch');
-    return fetch(u, init);
+    const res = await fetch(u, init);
+    // the request arrived, but its answer never comes back
+    if (net.loseAnswer?.()) {
+      await res.arrayBuffer().catch(() => {});
+      throw new TypeError('Failed to fetch');
+    }
+    return res;
   };
   const core = createCore({
     fetch: fetchVia,

@@ -1,10 +1,11 @@
 // Printing in real Chromium against the real server with a generated company: the page's own
 // copy of the open worksheet (printws) and of a long section, cut into numbered pages, made
-// into PDFs by Chromium and read back with poppler; and the PDF road through a stand-in for the
-// desktop shell's print commands, with the server up and stopped.
+// into PDFs by Chromium and read back with poppler; the server's PDF in a new tab, as a plain
+// browser prints; and the PDF road through a stand-in for the desktop shell's print commands,
+// with the server up and stopped.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -26,6 +27,31 @@ function seed(server) {
 const pdfText = (file) => execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
 const pdfPages = (file) => Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]);
 
+// The x of every pixel column of the PDF's first page (drawn grey at 100 dpi) that is ink for at
+// least `share` of the page's height: the table's upright rules.
+function uprightRules(file, share = 0.4) {
+  const base = join(OUT, 'print-rules-probe');
+  execFileSync('pdftoppm', ['-gray', '-r', '100', '-f', '1', '-l', '1', '-singlefile', file, base]);
+  const pgm = readFileSync(`${base}.pgm`);
+  const [, w, h] = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.toString('latin1', 0, 40)).map(Number);
+  const start = pgm.length - w * h;
+  const xs = [];
+  for (let x = 0; x < w; x += 1) {
+    let ink = 0;
+    for (let y = 0; y < h; y += 1) if (pgm[start + y * w + x] < 240) ink += 1;
+    if (ink >= share * h) xs.push(x);
+  }
+  return xs;
+}
+
+// The PDF's table reaches from its left rule to its right rule: 190 mm at 100 dpi, near enough.
+function assertBothSideRules(file) {
+  const xs = uprightRules(file);
+  assert.ok(xs.length >= 2, `upright rules found in ${file}: ${xs}`);
+  const span = xs[xs.length - 1] - xs[0];
+  assert.ok(Math.abs(span - (190 / 25.4) * 100) < 12, `the table's outer rules are ${span}px apart in ${file}: ${xs}`);
+}
+
 describe('printing', { skip }, () => {
   let server;
   let browser;
@@ -35,7 +61,8 @@ describe('printing', { skip }, () => {
     mkdirSync(OUT, { recursive: true });
     server = await startServer();
     const login = seed(server);
-    browser = await launchBrowser();
+    // No service worker, so the PDF request can be taken away below.
+    browser = await launchBrowser({ serviceWorkers: 'block' });
     page = browser.page;
     await page.goto(server.url);
     await page.locator('#email').fill(login.email);
@@ -44,6 +71,8 @@ describe('printing', { skip }, () => {
     await page.locator('#bar').waitFor({ state: 'visible' });
     await until('the first sync', () => page.evaluate(() => Boolean(BL.S.lastSync) && BL.worksheets().length > 0),
       { timeout: 60000 });
+    // No signal for the server's PDF until the test of that road: the page prints its own copy.
+    await page.route('**/print/pdf', (route) => route.abort('internetdisconnected'));
     // The browser's own print is recorded instead of opening a dialog.
     await page.evaluate(() => {
       window.printed = 0;
@@ -81,7 +110,7 @@ describe('printing', { skip }, () => {
     return out;
   });
 
-  test('"Print Worksheet" prints the page\'s own copy of the open worksheet outside the shell', async () => {
+  test('"Print Worksheet" prints the page\'s own copy of the open worksheet when the PDF cannot be fetched', async () => {
     const ws = await page.evaluate(() => {
       const sheet = BL.worksheets().find((w) => w.jobs.length > 0);
       UI.ws = sheet.uuid;
@@ -126,6 +155,7 @@ describe('printing', { skip }, () => {
     // Chromium writes its own page-margin footers; the copy's pages flow.
     const flow = join(OUT, 'print-page-copy-chromium.pdf');
     writeFileSync(flow, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    assertBothSideRules(flow);
     const text = pdfText(flow);
     const n = pdfPages(flow);
     for (let i = 1; i <= n; i += 1) assert.match(text, new RegExp(`Page ${i} of ${n}`));
@@ -134,6 +164,7 @@ describe('printing', { skip }, () => {
     const boxed = join(OUT, 'print-page-copy-boxed.pdf');
     writeFileSync(boxed, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
     assert.equal(pdfPages(boxed), got.length, 'each page box fills exactly one sheet');
+    assertBothSideRules(boxed);
     const boxedText = pdfText(boxed);
     for (let i = 1; i <= got.length; i += 1) assert.match(boxedText, new RegExp(`Page ${i} of ${got.length}`));
     execFileSync('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '2', boxed, join(OUT, 'print-page-copy')]);
@@ -172,6 +203,61 @@ describe('printing', { skip }, () => {
     await page.evaluate(() => Admin.printSections([{ name: 'Empty', jobs: [] }]));
     await until('the toast', async () => (await page.locator('#toast').textContent()) === 'Nothing to print');
     assert.equal(await page.evaluate(() => window.printed), printedBefore);
+  });
+
+  test('in a plain browser the server\'s PDF opens in a new tab, every amount of a 15-row worksheet on one line', async () => {
+    await page.unroute('**/print/pdf');
+    // Prices of £100 and more, large debts and credits.
+    const jobs = await page.evaluate(async () => {
+      const chosen = BL.list('job').slice(0, 15).map((j) => j.uuid);
+      chosen.forEach((id, i) => {
+        const job = BL.get('job', id);
+        BL.upsert('job', id, { price_pence: 10000 + i * 12345 });
+        BL.adjust(job.data.customer, id, (i % 2 ? -1 : 1) * (12345 + i * 98765), 'Large');
+      });
+      await BL.sync();
+      return chosen;
+    });
+    const model = await page.evaluate((ids) => Admin.printModel([{ name: 'Big money', jobs: ids }]), jobs);
+    const amounts = model.sections[0].rows.flatMap((r) => [r.balance, r.price, r.dueAmt]);
+    assert.equal(model.sections[0].rows.length, 15);
+    assert.ok(amounts.some((a) => a.includes('-')) && amounts.some((a) => a.includes(',')), amounts.join(' '));
+
+    const tab = page.context().waitForEvent('page');
+    const answer = page.waitForResponse((r) => r.url().endsWith('/print/pdf'));
+    const printed = await page.evaluate(() => window.printed);
+    await page.evaluate((ids) => Admin.printSections([{ name: 'Big money', jobs: ids }]), jobs);
+    const opened = await tab;
+    await until('the PDF in the new tab', () => opened.url().startsWith('blob:'));
+    assert.equal(await page.evaluate(() => window.printed), printed, 'the page itself is not printed');
+    const file = join(OUT, 'print-server-pdf.pdf');
+    writeFileSync(file, await (await answer).body());
+    await opened.close();
+
+    const text = execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' });
+    const lines = text.split('\n');
+    for (const amount of amounts) assert.ok(lines.some((l) => l.includes(amount)), `${amount} on one line`);
+    execFileSync('pdftoppm', ['-png', '-r', '110', '-f', '1', '-l', '1', file, join(OUT, 'print-server-pdf')]);
+  });
+
+  test('a browser that refuses the new tab prints the page\'s own copy instead, asking for no PDF', async () => {
+    let asked = 0;
+    const count = (req) => { if (req.url().endsWith('/print/pdf')) asked += 1; };
+    page.on('request', count);
+    const printed = await page.evaluate(async () => {
+      const open = window.open;
+      window.open = () => null;
+      const before = window.printed;
+      const jobs = BL.worksheets().find((w) => w.jobs.length > 0).jobs;
+      await Admin.printSections([{ name: 'Blocked', jobs }]);
+      window.open = open;
+      return window.printed - before;
+    });
+    page.off('request', count);
+    assert.equal(printed, 1);
+    assert.equal(asked, 0);
+    assert.deepEqual(await page.evaluate(() =>
+      [...document.querySelectorAll('#printarea .pc-sh')].map((h) => h.textContent)), ['Worksheet: Blocked']);
   });
 
   test('with a shell, the server\'s PDF goes to print_pdf; with the server stopped the page is printed and the toast says so', async () => {

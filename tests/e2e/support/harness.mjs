@@ -78,9 +78,10 @@ export async function startServer(extraArgs = []) {
       }, { timeout: 30000 });
       server.exited = exited;
     },
-    async stop() {
-      if (!proc || proc.exitCode !== null) return;
-      proc.kill('SIGTERM');
+    // SIGKILL stands for a crash: the server gets no chance to finish anything.
+    async stop(signal = 'SIGTERM') {
+      if (!proc || proc.exitCode !== null || proc.signalCode !== null) return;
+      proc.kill(signal);
       await server.exited;
     },
     async close() {
@@ -92,6 +93,10 @@ export async function startServer(extraArgs = []) {
   return server;
 }
 
+const BROWSER_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const VIEWPORT = { width: 1240, height: 860 };
+
 // `serviceWorkers: 'block'` keeps the offline cache out of a test whose route stubs must see
 // every request the page makes.
 export async function launchBrowser({ serviceWorkers = 'allow' } = {}) {
@@ -100,9 +105,8 @@ export async function launchBrowser({ serviceWorkers = 'allow' } = {}) {
     executablePath: CHROMIUM,
     serviceWorkers,
     headless: true,
-    viewport: { width: 1240, height: 860 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+    viewport: VIEWPORT,
+    args: BROWSER_ARGS,
   });
   const page = context.pages()[0] ?? (await context.newPage());
   const errors = [];
@@ -116,6 +120,20 @@ export async function launchBrowser({ serviceWorkers = 'allow' } = {}) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// One browser with `count` contexts that share nothing, as separate devices would.
+export async function launchDevices(count) {
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: BROWSER_ARGS });
+  const devices = [];
+  for (let i = 0; i < count; i += 1) {
+    const context = await browser.newContext({ viewport: VIEWPORT, acceptDownloads: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    devices.push({ context, page, errors });
+  }
+  return { devices, close: () => browser.close() };
 }
 
 function decodeBody(raw) {

@@ -4,7 +4,7 @@
 
 import { bump } from '../state.js';
 
-export function makeQueue({ S, uuid, store, events, syncSoon }) {
+export function makeQueue({ S, uuid, store, events, syncSoon, m }) {
   const names = (entity, id) => (e) => e.op.entity === entity && e.op.uuid === id;
   let added = []; // entries added since the last commit
 
@@ -20,7 +20,8 @@ export function makeQueue({ S, uuid, store, events, syncSoon }) {
   // settings copy is written before this returns; the database is not awaited.
   // `gone` names entries taken out of the outbox.
   function commit({ sync = true, gone = [] } = {}) {
-    bump(S);
+    if (gone.length) bump(S);
+    else m.showQueued(added);
     store.persistOutbox(added, gone);
     added = [];
     events.emit('change');

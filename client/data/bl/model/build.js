@@ -116,6 +116,15 @@ function balances(S, events) {
   return { bal: { cust, job, last }, evByCust };
 }
 
+function layer(ctx, entry) {
+  const op = entry.op;
+  if (!op || typeof op.entity !== 'string' || typeof op.uuid !== 'string') return;
+  if (op.op === 'delete') applyDelete(ctx, op);
+  else if (op.op === 'upsert') applyUpsert(ctx, op);
+}
+
+const context = (S, by, evByJob, now) => ({ by, evByJob, person: S.session, at: new Date(now).toISOString() });
+
 export function buildModel(S, now) {
   const by = new Map();
   const evByJob = new Map();
@@ -123,15 +132,21 @@ export function buildModel(S, now) {
     entityMap(by, rec.entity).set(rec.uuid, rec);
     if (rec.entity === 'event' && rec.data.job != null) pushTo(evByJob, rec.data.job, rec);
   }
-  const ctx = { by, evByJob, person: S.session, at: new Date(now).toISOString() };
-  const layer = (entry) => {
-    const op = entry.op;
-    if (!op || typeof op.entity !== 'string' || typeof op.uuid !== 'string') return;
-    if (op.op === 'delete') applyDelete(ctx, op);
-    else if (op.op === 'upsert') applyUpsert(ctx, op);
-  };
-  for (const entry of S.acked) if (!confirmed(S, entry)) layer(entry);
-  for (const entry of S.outbox) layer(entry);
+  const ctx = context(S, by, evByJob, now);
+  for (const entry of S.acked) if (!confirmed(S, entry)) layer(ctx, entry);
+  for (const entry of S.outbox) layer(ctx, entry);
   const { bal, evByCust } = balances(S, entityMap(by, 'event'));
-  return { by, evByJob, evByCust, bal, ci: null, shown: null };
+  return { by, evByJob, evByCust, bal, ci: null, ws: null, shown: null };
+}
+
+// Changes just queued, layered over a built model as a rebuild would layer
+// them last. Visits are left to a rebuild: they move balances summed over
+// every visit. Says whether the changes could be layered.
+export function layerQueued(S, idx, entries, now) {
+  if (entries.some((e) => e.op.entity === 'event')) return false;
+  const ctx = context(S, idx.by, idx.evByJob, now);
+  for (const entry of entries) layer(ctx, entry);
+  // what is made from the records on first use is made again
+  Object.assign(idx, { ci: null, ws: null, shown: null });
+  return true;
 }

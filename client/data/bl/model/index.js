@@ -3,7 +3,8 @@
 // customer index, the worksheet summaries and the shown balances are made on
 // first use and live and die with it.
 
-import { buildModel } from './build.js';
+import { buildModel, layerQueued } from './build.js';
+import { bump } from '../state.js';
 import { makeCustIdx } from './custindex.js';
 import { bestAddr, makeRow } from './rows.js';
 import { makeWorksheets } from './worksheets.js';
@@ -27,6 +28,12 @@ export function makeModel({ env, S }) {
 
   const m = {
     model,
+    // Changes just queued, shown without a rebuild where they can be; raises the
+    // model version either way.
+    showQueued(entries) {
+      if (S.idx && layerQueued(S, S.idx, entries, env.now())) S.ver += 1;
+      else bump(S);
+    },
     list: (entity) => [...recsOf(entity).values()],
     get: (entity, id) => recsOf(entity).get(id) || null,
     custIdx() {

@@ -20,16 +20,53 @@ test('a job created offline and changed twice shows once, all changes applied in
   assert.ok(S.outbox.every((e, i) => e.n === i + 1 && e.op.op_id && e.op.uuid === id));
 });
 
-test('the model is built once per version and dropped when it moves', () => {
-  const { core, S } = company([rec('job', 'j1', JOB)]);
+test('the model is built once per version; a queued change is layered on it, a visit rebuilds it', () => {
+  const { core, S } = company([rec('job', 'j1', JOB), rec('customer', 'c1', { name: 'Ann' })]);
   const first = core.model();
   core.get('job', 'j1');
   core.list('job');
   assert.equal(core.model(), first);
+  const ver = S.ver;
   core.upsert('job', 'j1', { price_pence: 1 });
-  assert.equal(S.idx, null);
-  assert.notEqual(core.model(), first);
+  assert.equal(core.model(), first);
+  assert.equal(S.ver, ver + 1);
   assert.equal(core.get('job', 'j1').data.price_pence, 1);
+  core.upsert('event', 'e1', { kind: 'payment', customer: 'c1', job: 'j1', amount_pence: -100 });
+  assert.notEqual(core.model(), first);
+});
+
+test('changes layered on a built model leave it as a rebuild would', () => {
+  const base = () => [
+    rec('customer', 'c1', { name: 'Ann' }),
+    rec('address', 'a1', { customer: 'c1', line1: 'High St' }),
+    rec('job', 'j1', JOB),
+    rec('worksheet', 'w1', { name: 'Mon', position: 1 }),
+    rec('worksheet_item', 'i1', { worksheet: 'w1', job: 'j1', position: 1 }),
+    rec('event', 'e1', { kind: 'complete', job: 'j1', customer: 'c1', entry_date: '2025-03-03', amount_pence: 1500 }),
+  ];
+  const cases = [
+    ['a new customer with an address', (c) => c.upsertMany([['customer', 'c2', { name: 'Bo' }], ['address', 'a2', { customer: 'c2', line1: 'Low Rd' }]])],
+    ['a field cleared and one changed', (c) => c.upsert('job', 'j1', { price_pence: 900, frequency_weeks: null })],
+    ['a confirmed record deleted', (c) => c.remove('address', 'a1')],
+    ['a job taken off its worksheet', (c) => c.remove('worksheet_item', 'i1')],
+    ['the same record changed twice', (c) => (c.upsert('customer', 'c1', { name: 'Anne' }), c.upsert('customer', 'c1', { phone: '1' }))],
+  ];
+  const view = (c) => ({
+    by: [...c.model().by].map(([entity, recs]) => [entity, [...recs.values()].map((r) => [r.uuid, r.data, r.local ?? false])]),
+    ci: [...c.custIdx().addr].map(([cust, list]) => [cust, list.map((r) => r.uuid)]),
+    sheets: c.worksheets().map((w) => [w.id ?? w.uuid, w.jobs]),
+    balance: c.customerBalance('c1'),
+  });
+  for (const [name, change] of cases) {
+    const { core, S } = company(base());
+    core.model();
+    core.custIdx();
+    core.worksheets();
+    change(core);
+    const layered = view(core);
+    S.idx = null;
+    assert.deepEqual(layered, view(core), name);
+  }
 });
 
 test('records deleted offline leave every list, events their job list too', () => {

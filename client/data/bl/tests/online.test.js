@@ -50,13 +50,13 @@ test('people answers remember names; nothing is remembered offline', async () =>
 test('backup requests carry the passphrase and confirmation percent-encoded in headers', async () => {
   const { core, fetch } = company([], {
     route: (req) => {
-      if (req.path.endsWith('/download')) return { body: '{"v":1,"blob":"abc"}' };
+      if (req.path.endsWith('/download')) return { body: '{"v": 1.50, "n": 12345678901234567890}\n' };
       if (req.path.endsWith('/restore')) return { body: { job: 'r1' } };
       return { body: { same_company: true } };
     },
   });
   const pass = "correct horse é 'ü'";
-  assert.equal(await core.backupDownload(pass), '{"v":1,"blob":"abc"}');
+  assert.equal(await core.backupDownload(pass), '{"v": 1.50, "n": 12345678901234567890}\n', 'the text as sent, never re-written');
   assert.deepEqual(fetch.calls[0].body, { passphrase: pass });
   await core.backupInspect('FILE TEXT', pass);
   await core.backupRestore('FILE TEXT', pass, 'Acme & Sons');

@@ -102,3 +102,60 @@ test('signing in again after sign-out starts from an empty database', async () =
   const again = await signedIn(dev);
   assert.deepEqual([again.S.cursor, again.S.epoch, again.S.outbox.length, again.S.seq], [0, -1, 0, 0]);
 });
+
+const raw = (req) => new Promise((ok, fail) => ((req.onsuccess = () => ok(req.result)), (req.onerror = () => fail(req.error))));
+
+test('a database of the older layout, one value per record, opens with its records and waiting changes', async () => {
+  const dev = device();
+  const { core } = await signedIn(dev);
+  await core.deleteFor(core.S.session);
+  const open = dev.indexedDB.open('blsync-t1-u1', 1);
+  open.onupgradeneeded = () => {
+    open.result.createObjectStore('meta', { keyPath: 'k' });
+    open.result.createObjectStore('rec', { keyPath: 'key' });
+    open.result.createObjectStore('out', { keyPath: 'n' });
+  };
+  const old = await raw(open);
+  const t = old.transaction(['meta', 'rec', 'out'], 'readwrite');
+  t.objectStore('meta').put({ k: 'sync', cursor: 9, epoch: 3, seq: 1, lastSync: 5 });
+  for (const id of ['c1', 'c2']) t.objectStore('rec').put({ key: `customer|${id}`, entity: 'customer', uuid: id, version: 1, seq: 1, data: { name: id } });
+  t.objectStore('out').put(entry(1));
+  await new Promise((ok) => (t.oncomplete = ok));
+  old.close();
+
+  const after = makeCore({ dev });
+  await after.core.init();
+  assert.deepEqual([[...after.S.recs.keys()], after.S.cursor, after.S.outbox.map((e) => e.n)], [['customer|c1', 'customer|c2'], 9, [1]]);
+  after.S.db.close();
+  const again = makeCore({ dev });
+  await again.core.init();
+  assert.deepEqual([...again.S.recs.keys()], ['customer|c1', 'customer|c2']);
+});
+
+test('many small pulls are kept as few pages, with every record as the last pull left it', async () => {
+  const dev = device();
+  let round = 0;
+  const pull = () => {
+    round += 1;
+    const changes = [{ entity: 'customer', uuid: `c${round}`, version: 1, seq: round, data: { name: `C${round}` }, updated_by: 'u1', updated_at: 'x' }];
+    if (round > 1) changes.push({ entity: 'customer', uuid: `c${round - 1}`, version: 2, seq: round, data: { name: `D${round - 1}` }, updated_by: 'u1', updated_at: 'x' });
+    if (round === 50) changes.push({ entity: 'customer', uuid: 'c3', seq: round, deleted: true });
+    return { body: { changes, next_since: round, epoch: 1, more: false } };
+  };
+  const { core } = await signedIn(dev, { route: accountRoutes(pull) });
+  for (let i = 0; i < 80; i += 1) await core.sync();
+  const want = [...core.S.recs.entries()];
+  assert.equal(want.length, 79);
+  const pagesHeld = async (db) => (await raw(db.transaction('page').objectStore('page').getAll())).length;
+  assert.equal(await pagesHeld(core.S.db), 80);
+  core.S.db.close();
+  const after = makeCore({ dev });
+  await after.core.init(); // folds the pages
+  assert.deepEqual([...after.S.recs.entries()], want);
+  await tick();
+  assert.equal(await pagesHeld(after.S.db), 1);
+  after.S.db.close();
+  const again = makeCore({ dev });
+  await again.core.init();
+  assert.deepEqual([...again.S.recs.entries()], want);
+});

@@ -59,13 +59,45 @@ test('pull: first pull from the start, pages applied in order, saved with their 
     at: '2026-01-01T00:00:00Z',
   });
   assert.deepEqual([S.cursor, S.epoch, S.online, S.syncing, S.lastSync], [5, 7, true, false, 1700000000000]);
-  assert.deepEqual(heard, ['sync', 'progress', 'progress', 'sync', 'change']);
+  // the records are shown once the last page is in, and again when the round has written them
+  assert.deepEqual(heard, ['sync', 'progress', 'progress', 'change', 'sync', 'change']);
 
   // a restart on the same device has the records and the position
   const after = makeCore({ dev });
   await after.core.init();
   assert.deepEqual([...after.S.recs.keys()].sort(), ['customer|c1', 'customer|c3']);
   assert.deepEqual([after.S.cursor, after.S.epoch, after.S.lastSync], [5, 7, 1700000000000]);
+});
+
+test('pull: the records are usable once the last page is in, while the database still writes them', async () => {
+  const pages = [page([rec(1), rec(2)], 2, true, { reset: true }), page([rec(3)], 3, false)];
+  const dev = device();
+  const { core, S } = await signedIn(() => pages.shift(), dev);
+  const shown = [];
+  core.on((e) => {
+    if (e === 'change') shown.push({ syncing: S.syncing, ready: S.lastSync !== null, records: core.list('customer').length });
+  });
+  await core.sync();
+  assert.deepEqual(shown, [
+    { syncing: true, ready: true, records: 3 }, // drawn while the last page is written
+    { syncing: false, ready: true, records: 3 },
+  ]);
+  const after = makeCore({ dev });
+  await after.core.init();
+  assert.deepEqual([after.S.recs.size, after.S.cursor, after.S.lastSync], [3, 3, 1700000000000]);
+});
+
+test('pull: a download cut mid-way keeps the pages written, each with its cursor, and resumes after them', async () => {
+  const pages = [page([rec(1), rec(2)], 2, true, { reset: true }), page([rec(3)], 3, true)];
+  const dev = device();
+  const { core } = await signedIn((req) => (pages.length ? pages.shift() : offline(req)), dev);
+  await core.sync(); // the third page never comes
+  const asked = [];
+  const after = makeCore({ dev, route: accountRoutes((req) => (asked.push(req.query.get('since')), page([rec(4)], 4, false))) });
+  await after.core.init();
+  assert.deepEqual([after.S.recs.size, after.S.cursor, after.S.lastSync], [3, 3, null]);
+  await after.core.sync();
+  assert.deepEqual([asked, after.S.recs.size, after.S.lastSync], [['3'], 4, 1700000000000]);
 });
 
 test('pull: a first download reports each page, how far it has come, and nothing once it is done', async () => {
@@ -81,9 +113,9 @@ test('pull: a first download reports each page, how far it has come, and nothing
   });
   await core.sync();
   assert.deepEqual(seen, [
-    { received: 2, position: 40, last: 100, saving: false },
-    { received: 3, position: 70, last: 110, saving: false },
-    { received: 4, position: 110, last: null, saving: true },
+    { received: 2, position: 40, last: 100 },
+    { received: 3, position: 70, last: 110 },
+    { received: 4, position: 110, last: null },
   ]);
   assert.equal(S.download, null);
 

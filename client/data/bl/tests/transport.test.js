@@ -33,16 +33,16 @@ test('http: headers, body and address', async () => {
 test('http and rawCall: how a refusal becomes a message', async () => {
   const fieldErrors = { detail: [{ msg: 'Name is required', loc: ['name'] }] };
   const cases = [
-    // status, answer, http message, http raw, rawCall message
-    [409, { detail: 'Already taken' }, 'Already taken', 'Already taken', 'Already taken'],
-    [422, fieldErrors, JSON.stringify(fieldErrors.detail), '', 'Name is required'],
-    [502, '<html>Bad gateway</html>', 'HTTP 502', '', 'HTTP 502'],
-    [404, undefined, 'HTTP 404', '', 'HTTP 404'],
-    [400, { detail: [] }, '[]', '', 'HTTP 400'],
+    // status, answer, http message, http raw, rawCall message, rawCall raw
+    [409, { detail: 'Already taken' }, 'Already taken', 'Already taken', 'Already taken', 'Already taken'],
+    [422, fieldErrors, JSON.stringify(fieldErrors.detail), '', 'Name is required', 'Name is required'],
+    [502, '<html>Bad gateway</html>', 'HTTP 502', '', 'HTTP 502', ''],
+    [404, undefined, 'HTTP 404', '', 'HTTP 404', ''],
+    [400, { detail: [] }, '[]', '', 'HTTP 400', ''],
   ];
   globalThis.trMsg = (m) => `«${m}»`;
   try {
-    for (const [status, body, httpMsg, raw, rawMsg] of cases) {
+    for (const [status, body, httpMsg, raw, rawMsg, rawRaw] of cases) {
       const { core } = replying(status, body);
       const e1 = await failure(core.http('POST', '/things?page=2', {}));
       assert.equal(e1.message, `«${httpMsg}»`);
@@ -53,7 +53,7 @@ test('http and rawCall: how a refusal becomes a message', async () => {
       const e2 = await failure(core.rawCall('POST', '/things', 'text'));
       assert.equal(e2.message, `«${rawMsg}»`);
       assert.equal(e2.status, status);
-      assert.equal(e2.raw, undefined);
+      assert.equal(e2.raw, rawRaw);
     }
   } finally {
     delete globalThis.trMsg;

@@ -1,6 +1,6 @@
 // Printing chosen sections (`printSections`): on the desktop, the server's
-// PDF goes to the shell's print window; when that road fails, or outside the
-// shell, the page prints its own paginated copy.
+// PDF goes to the shell's print window; in a plain browser it opens in a new
+// tab. When that road fails, the page prints its own paginated copy.
 
 import { printHTML } from './html.js';
 import { printModel } from './model.js';
@@ -58,17 +58,31 @@ export async function printSections(sections) {
   }
   const model = { ...printModel(chosen), title: titleOf(chosen) };
   const shell = globalThis.RezevoShell;
-  if (!shell) {
+  // The tab is opened while the click still counts, or the browser blocks it.
+  const tab = shell ? null : globalThis.open('', '_blank');
+  if (!shell && !tab) {
     await printPage(model);
     return;
   }
   try {
     const pdf = await BL.printPDF(model);
-    await shell.invoke('print_pdf', pdf);
+    if (shell) await shell.invoke('print_pdf', pdf);
+    else showInTab(tab, pdf);
   } catch (err) {
+    tab?.close();
     toast(err?.offline
       ? T('No signal — printing the page instead')
       : T('Couldn’t print the PDF — printing the page instead'));
     await printPage(model);
   }
+}
+
+// Only the newest PDF's address is kept alive: each print frees the one before.
+let shownPDF = null;
+
+function showInTab(tab, bytes) {
+  if (shownPDF) URL.revokeObjectURL(shownPDF);
+  shownPDF = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+  tab.location.href = shownPDF;
+  tab.opener = null;
 }

@@ -16,7 +16,8 @@ const CSS = `
 .pc-brand span { color: #f6a01a; }
 .pc-printed { margin-top: 18px; }
 .pc-sh { font-size: 13px; font-weight: normal; text-decoration: underline; margin: 4px 0 6px; }
-.pc-t { width: 100%; table-layout: fixed; border-collapse: collapse;
+/* Separate borders stay inside the table's box (collapsed ones reach half a rule past it). */
+.pc-t { width: 100%; table-layout: fixed; border-collapse: separate; border-spacing: 0;
   border-top: 1px solid #bcbcbc; border-left: 1px solid #bcbcbc; }
 .pc-t th, .pc-t td { border-right: 1px solid #bcbcbc; border-bottom: 1px solid #bcbcbc;
   padding: 2px 5px; font-size: 10px; text-align: left; vertical-align: top; overflow-wrap: anywhere; }
@@ -29,8 +30,9 @@ const CSS = `
 .pc-cr { color: #1a7f37; }
 .pc-line { display: inline-block; width: 46px; height: 13px; border-bottom: 1px solid #000;
   vertical-align: bottom; }
+/* A table as wide as the sheet loses its right-hand rule to the sheet's edge: keep a pixel. */
 .pc-page { height: 244mm; display: flex; flex-direction: column; justify-content: space-between;
-  overflow: hidden; break-after: page; page-break-after: always; }
+  overflow: hidden; break-after: page; page-break-after: always; padding-right: 1px; }
 .pc-page:last-child { break-after: auto; page-break-after: auto; }
 .pc-body { flex: none; }
 .pc-foot { flex: none; display: flex; justify-content: space-between; font-size: 8px; color: #333;

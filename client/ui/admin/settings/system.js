@@ -1,8 +1,16 @@
-// The "System" tab: the running version, and the place of the backup panel.
+// The "System" tab: the running version, and the place of the backup panel,
+// which its owner hands in through `setBackupPanel` (Settings stays unaware of it).
 
 const BUILD = 101; // also names the offline cache of the client's files
 
 const version = { app: null }; // the desktop program's version, once it has answered
+
+let backupPanel = () => '';
+
+// The markup of the Backup and restore panel, drawn in the System tab.
+export function setBackupPanel(html) {
+  backupPanel = html;
+}
 
 // In a browser there is no program version: "Web app" stands in its place.
 export const versionText = () => T('Version {version} (build {build})', { version: version.app ?? T('Web app'), build: BUILD });
@@ -24,5 +32,5 @@ export function askShellVersion() {
 export function systemHtml() {
   return `<section class="panel setcard" aria-labelledby="setversion-h"><h2 class="panel-title" id="setversion-h">${esc(T('Version'))}</h2>
 <p id="setversion">${esc(versionText())}</p></section>
-<div id="setbackup"><!-- the Backup and restore panel goes here --></div>`;
+<div id="setbackup">${backupPanel()}</div>`;
 }

@@ -5,7 +5,7 @@
 import { showAppError } from './apperror.js';
 import { actionFor, changeFor, inputFor, overlays, roleOf, screenOfView, screenShown, submitFor } from './registry.js';
 import { isPhone } from './dom.js';
-import { redraw, render } from './render.js';
+import { redraw, render, renderQueued } from './render.js';
 import { UI, me } from './state.js';
 
 const role = () => roleOf(me());
@@ -69,4 +69,6 @@ export function installDispatch() {
   document.addEventListener('change', onMatched(changeFor));
   document.addEventListener('input', onMatched(inputFor));
   document.addEventListener('submit', onSubmit);
+  // after every other listener of the event, dialogs' own included
+  for (const type of ['click', 'keydown', 'change', 'input', 'submit']) window.addEventListener(type, renderQueued);
 }

@@ -15,7 +15,6 @@ export function loadingLine(S) {
   if (d) {
     const count = fmtInt(d.received);
     const records = Tn(d.received, '{count} record received', '{count} records received', { count });
-    if (d.saving) return `${records} · ${T('saving them on this device…')}`;
     const share = downloadShare(d);
     return share === null ? records : `${records} · ${T('about {pct}%', { pct: Math.floor(share * 100) })}`;
   }

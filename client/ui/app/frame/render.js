@@ -22,11 +22,16 @@ function applyStartView(role) {
   if (start && UI.view === 'work') UI.view = start;
 }
 
-// A screen names the boxes that keep the focus (a text box with the caret at
-// its end) and the panels that keep their scroll across its redraws.
-function keepFocusAndScroll(screen) {
+// A screen names the panels that keep their scroll across its redraws. They
+// are read before anything on the page changes, so reading them lays nothing out.
+function readScroll(role) {
+  const screen = screenShown(role, isPhone());
+  return (screen?.scrollers ?? []).map((id) => [id, $(id)?.scrollTop]);
+}
+
+// A screen names the boxes that keep the focus (a text box with the caret at its end).
+function keepFocusAndScroll(screen, scroll) {
   const focused = document.activeElement?.id;
-  const scroll = (screen.scrollers ?? []).map((id) => [id, $(id)?.scrollTop]);
   return () => {
     for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
     if (!focused || !screen.keepFocus?.includes(focused)) return;
@@ -36,7 +41,32 @@ function keepFocusAndScroll(screen) {
   };
 }
 
+let queued = null; // the force of a redraw waiting for the next frame, or null
+
+// Data-layer notices come in bursts (every page of a download, every queued
+// change): they are drawn once, at the next frame.
+export function renderSoon(force = false) {
+  if (queued !== null) {
+    queued ||= force;
+    return;
+  }
+  queued = force;
+  requestAnimationFrame(() => {
+    if (queued !== null) render(queued);
+  });
+}
+
+// A redraw waiting for the next frame, done now: what a person's action
+// changed is drawn within that action.
+export function renderQueued() {
+  if (queued !== null) render(queued);
+}
+
 export function render(force = false) {
+  if (queued !== null) {
+    force ||= queued; // this redraw serves the one waiting too
+    queued = null;
+  }
   const role = roleOf(me());
   if (role === 'guest') {
     UI.lastKey = ''; // whoever signs in next gets a fresh screen
@@ -46,6 +76,7 @@ export function render(force = false) {
   }
   // at the first redraw after sign-in, before any click can choose a section
   applyStartView(role);
+  const scroll = readScroll(role);
   renderShell();
   renderBanners();
   // even a forced redraw would pull the rows from under the pointer; the drag's end redraws
@@ -56,19 +87,19 @@ export function render(force = false) {
     $('main').innerHTML = loadingHTML(BL.S);
     return;
   }
-  drawMain(role, force).afterRender?.();
+  drawMain(role, force, scroll).afterRender?.();
 }
 
 // The main area, when its screen key changed or when forced; gives the
 // screen shown.
-function drawMain(role, force) {
+function drawMain(role, force, scroll) {
   const screen = screenShown(role, isPhone());
   screen.prepare?.();
   const key = screenKey(screen, UI, BL.S, isoDate(new Date()));
   for (const o of overlays()) o.draw(force); // they follow every change, whatever the main area does
   if (!force && key === UI.lastKey) return screen;
   UI.lastKey = key;
-  const restore = keepFocusAndScroll(screen);
+  const restore = keepFocusAndScroll(screen, scroll);
   const main = $('main');
   main.classList.toggle('same', UI.shown === screen.view);
   // set before drawing, so the screen is laid out once, in its final frame

@@ -3,7 +3,7 @@
 import { watchBalances } from './balances.js';
 import { closeModal } from './modal.js';
 import { allScreens, overlays } from './registry.js';
-import { render } from './render.js';
+import { render, renderSoon } from './render.js';
 import { isAdmin, me, resetSessionFields } from './state.js';
 import { startUpdateTimer } from './update.js';
 
@@ -23,8 +23,9 @@ export async function boot() {
   if (!listening) {
     listening = true;
     BL.on((event) => {
-      if (event === 'signout' || event === 'expired') resetOnSignout(event === 'expired');
-      render(event === 'signout' || event === 'expired');
+      if (event !== 'signout' && event !== 'expired') return renderSoon();
+      resetOnSignout(event === 'expired');
+      return render(true);
     });
   }
   if (!me()) return;

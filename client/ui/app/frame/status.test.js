@@ -101,7 +101,6 @@ test('the loading line counts what a first download has brought and how far it h
   const cases = [
     [{ syncing: true, download: { received: 12000, position: 300, last: 1000 } }, '12,000 records received · about 30%'],
     [{ syncing: true, download: { received: 1, position: 5, last: 5 } }, '1 record received · about 99%'],
-    [{ syncing: true, download: { received: 110929, position: 9, last: 9, saving: true } }, '110,929 records received · saving them on this device…'],
     [{ syncing: true, download: { received: 4000, position: 40, last: null } }, '4,000 records received'],
     [{ syncing: true, download: null, online: true }, 'Fetching your data for the first time'],
     [{ syncing: false, download: null, online: false }, 'Your data will load as soon as the server can be reached.'],

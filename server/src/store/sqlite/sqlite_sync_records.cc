@@ -64,8 +64,11 @@ PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
 // One transaction over one company: IMMEDIATE for writing, deferred (a snapshot) for reading.
 class SqliteRecordTx final : public RecordTx {
  public:
-  SqliteRecordTx(ConnectionPool& pool, std::string company_id, bool writing)
-      : lease_(pool.acquire()), company_(std::move(company_id)), writing_(writing) {
+  SqliteRecordTx(ConnectionPool& pool, WriterTurns::Turn turn, std::string company_id, bool writing)
+      : turn_(std::move(turn)),
+        lease_(pool.acquire()),
+        company_(std::move(company_id)),
+        writing_(writing) {
     lease_->exec(writing ? "BEGIN IMMEDIATE" : "BEGIN");
     open_ = true;
     if (writing)
@@ -179,6 +182,7 @@ class SqliteRecordTx final : public RecordTx {
     must_write();
     lease_->exec("COMMIT");
     open_ = false;
+    turn_.end();
   }
 
   std::int64_t epoch() override { return state_column("epoch", 1); }
@@ -272,6 +276,7 @@ class SqliteRecordTx final : public RecordTx {
     return r;
   }
 
+  WriterTurns::Turn turn_;  // ended at the commit, or once rolled back
   ConnectionPool::Lease lease_;
   std::string company_;
   bool writing_;
@@ -284,11 +289,11 @@ class SqliteRecordTx final : public RecordTx {
 }  // namespace
 
 std::unique_ptr<RecordTx> SqliteSyncRecords::write(const std::string& company_id) {
-  return std::make_unique<SqliteRecordTx>(pool_, company_id, true);
+  return std::make_unique<SqliteRecordTx>(pool_, turns_.take(company_id), company_id, true);
 }
 
 std::unique_ptr<RecordTx> SqliteSyncRecords::read(const std::string& company_id) {
-  return std::make_unique<SqliteRecordTx>(pool_, company_id, false);
+  return std::make_unique<SqliteRecordTx>(pool_, WriterTurns::Turn(), company_id, false);
 }
 
 void SqliteSyncRecords::new_epoch(const std::string& company_id) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/sqlite/connection.h"
+#include "store/sqlite/writer_turns.h"
 #include "store/sync_records.h"
 
 namespace rezevo::store::sqlite {
@@ -17,6 +18,7 @@ class SqliteSyncRecords final : public SyncRecordStore {
 
  private:
   ConnectionPool& pool_;
+  WriterTurns turns_;
 };
 
 }  // namespace rezevo::store::sqlite

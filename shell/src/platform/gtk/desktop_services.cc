@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bridge/file_pattern.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/pdf_print_window.h"
 
@@ -52,7 +53,7 @@ void DesktopServices::save_dialog(const bridge::SaveDialogRequest& request, brid
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, request.filter_name.c_str());
     for (const auto& ext : request.extensions) {
-      gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+      gtk_file_filter_add_pattern(filter, bridge::any_case_glob(ext).c_str());
     }
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);  // takes the filter
   }
