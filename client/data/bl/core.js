@@ -106,7 +106,7 @@ const MODEL_API = [
   'lastMethod',
   'loadLedger', 'customerBalance', 'jobBalance', 'shownBalance', 'debtors', 'lastPayment',
   'lastPaymentOf', 'isGoCardless', 'owed', 'oldLedger', 'jobLedger', 'historyUpdate',
-  'historyDelete', 'historyUndo',
+  'historyDelete', 'historyUndo', 'report',
   'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
   'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
   'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'printPDF',

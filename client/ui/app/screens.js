@@ -6,6 +6,7 @@ import { debtsScreen } from './debts/index.js';
 import { signInScreen } from './login/index.js';
 import { paymentsPart } from './payments/index.js';
 import { peopleScreen } from './people/index.js';
+import { reportsScreen } from './reports/index.js';
 import { scheduleScreen } from './schedule/index.js';
 import { searchScreen } from './search/index.js';
 import { tickingPart } from './ticking/index.js';
@@ -16,6 +17,7 @@ export const SCREENS = [
   scheduleScreen,
   debtsScreen,
   searchScreen,
+  reportsScreen,
   peopleScreen,
   'settings',
   'backup',

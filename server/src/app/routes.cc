@@ -7,6 +7,7 @@
 #include "backup/routes.h"
 #include "hosting/legal_pages.h"
 #include "import/routes.h"
+#include "money/report_routes.h"
 #include "money/routes.h"
 #include "people/routes.h"
 #include "print/routes.h"
@@ -21,6 +22,7 @@ void register_all_routes(http::Router& router, Services& services) {
   people::register_routes(router, services);
   sync::register_routes(router, services);
   money::register_routes(router, services);
+  money::register_report_routes(router, services);
   hosting::register_legal_pages(router, services.config.data_dir);
   updates::register_routes(router, services);
   print::register_routes(router, services);

@@ -22,6 +22,8 @@ inline constexpr const char* kCannotUndo = "That change can't be undone.";
 inline constexpr const char* kAlreadyUndone = "That change has already been undone.";
 inline constexpr const char* kExistsAgain = "That entry already exists again.";
 inline constexpr const char* kYouMayNotSee = "you are not allowed to see this";
+inline constexpr const char* kReportPeriod =
+    "A report covers at most a year, ending on or after its start.";
 inline constexpr const char* kLedgerLimit = "must be a whole number from 1 to 2000";
 
 }  // namespace rezevo::money::msg

@@ -18,6 +18,7 @@
 
 #include "store/company_copy.h"
 #include "store/ledger.h"
+#include "store/report_reads.h"
 
 namespace rezevo::store {
 
@@ -108,6 +109,9 @@ class RecordTx {
 
   // The company's carried-over ledger, inside this same transaction.
   virtual LedgerTx& ledger() = 0;
+
+  // The reads behind the reports, inside this same transaction.
+  virtual ReportReads& reports() = 0;
 
   // Whole-company reads and writes (backups, restores, imports), inside this same transaction.
   virtual CompanyCopy& company_copy() = 0;

@@ -84,4 +84,29 @@ void run_sql(const std::string& database, const std::string& sql) {
   if (rc != SQLITE_OK) throw std::runtime_error("SQL failed: " + message);
 }
 
+std::int64_t sql_integer(const std::string& database, const std::string& sql) {
+  if (!database.starts_with("sqlite:")) {
+    const auto conn = connect(database);
+    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.c_str()), PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+      throw std::runtime_error("SQL failed: " + std::string(PQresultErrorMessage(r.get())));
+    if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0)) return 0;
+    return std::stoll(PQgetvalue(r.get(), 0, 0));
+  }
+  sqlite3* db = nullptr;
+  const auto file = database.substr(7);
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw std::runtime_error("cannot open " + file);
+  }
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> owner(db, sqlite3_close);
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    throw std::runtime_error("SQL failed: " + std::string(sqlite3_errmsg(db)));
+  const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> q(raw, sqlite3_finalize);
+  if (sqlite3_step(q.get()) != SQLITE_ROW) return 0;
+  return sqlite3_column_int64(q.get(), 0);
+}
+
 }  // namespace rezevo::test

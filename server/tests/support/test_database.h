@@ -4,6 +4,7 @@
 // dropped when the folder goes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,5 +36,9 @@ class TestDatabase {
 // Runs SQL on a test server's database (to age a token or make data the API no longer allows).
 // Keep it to what both SQLite and PostgreSQL understand.
 void run_sql(const std::string& database, const std::string& sql);
+
+// The whole number in the first column of the first row a query gives (0 for none or null), for
+// checking an answer against a plain sum over the same rows.
+std::int64_t sql_integer(const std::string& database, const std::string& sql);
 
 }  // namespace rezevo::test

@@ -75,6 +75,8 @@ export function makeLedger({ env, S, http, events }) {
         return missing();
       }
     },
+    // A report answer (takings, work done, aged debts); `path` carries its query.
+    report: (path) => http('GET', `/reports/${path}`),
     historyUpdate: (body) => http('POST', '/history/update', body),
     historyDelete: (body) => http('POST', '/history/delete', body),
     historyUndo: (audit) => http('POST', '/history/undo', { audit }),

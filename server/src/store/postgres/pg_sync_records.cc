@@ -2,6 +2,7 @@
 
 #include "store/postgres/pg_company_copy.h"
 #include "store/postgres/pg_ledger.h"
+#include "store/postgres/pg_report_reads.h"
 #include "store/postgres/record_buffer.h"
 #include "store/postgres/record_columns.h"
 #include "store/record_refs.h"
@@ -103,6 +104,13 @@ class PgRecordTx final : public RecordTx {
     buffer_.flush();
     if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
     return *ledger_;
+  }
+
+  ReportReads& reports() override {
+    ready();
+    buffer_.flush();
+    if (!reports_) reports_ = make_report_reads(*lease_, company_);
+    return *reports_;
   }
 
   CompanyCopy& company_copy() override {
@@ -266,6 +274,7 @@ class PgRecordTx final : public RecordTx {
   std::int64_t epoch_ = 1;
   std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken
   std::unique_ptr<LedgerTx> ledger_;
+  std::unique_ptr<ReportReads> reports_;
   std::unique_ptr<CompanyCopy> copy_;
 };
 

@@ -58,6 +58,10 @@ CREATE TABLE history_audit (
   PRIMARY KEY (company_id, id)
 );
 )sql"},
+      // The reports read a period's rows by kind and date.
+      {"ledger-0002", R"sql(
+CREATE INDEX ledger_entries_by_kind_date ON ledger_entries(company_id, kind, entry_date);
+)sql"},
   };
 }
 

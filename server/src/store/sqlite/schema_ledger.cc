@@ -60,6 +60,10 @@ CREATE TABLE history_audit (
 CREATE INDEX ledger_entries_by_method ON ledger_entries(company_id, method)
   WHERE method IS NOT NULL;
 )sql"},
+      // The reports read a period's rows by kind and date.
+      {"ledger-0003", R"sql(
+CREATE INDEX ledger_entries_by_kind_date ON ledger_entries(company_id, kind, entry_date);
+)sql"},
   };
 }
 

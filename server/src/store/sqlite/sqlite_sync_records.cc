@@ -3,6 +3,7 @@
 #include "store/record_refs.h"
 #include "store/sqlite/sqlite_company_copy.h"
 #include "store/sqlite/sqlite_ledger.h"
+#include "store/sqlite/sqlite_report_reads.h"
 #include "store/store_error.h"
 #include "util/clock.h"
 
@@ -142,6 +143,11 @@ class SqliteRecordTx final : public RecordTx {
     return *ledger_;
   }
 
+  ReportReads& reports() override {
+    if (!reports_) reports_ = make_report_reads(*lease_, company_);
+    return *reports_;
+  }
+
   CompanyCopy& company_copy() override {
     if (!copy_) copy_ = make_company_copy(*lease_, company_, writing_);
     return *copy_;
@@ -276,6 +282,7 @@ class SqliteRecordTx final : public RecordTx {
   bool writing_;
   bool open_ = false;
   std::unique_ptr<LedgerTx> ledger_;
+  std::unique_ptr<ReportReads> reports_;
   std::unique_ptr<CompanyCopy> copy_;
 };
 
