@@ -1,8 +1,9 @@
 #include "store/sqlite/sqlite_sync_records.h"
 
 #include "store/record_refs.h"
-#include "store/sqlite/sqlite_company_copy.h"
-#include "store/sqlite/sqlite_ledger.h"
+#include "store/sql/sql_company_copy.h"
+#include "store/sql/sql_ledger.h"
+#include "store/sqlite/sql_backend.h"
 #include "store/store_error.h"
 #include "util/clock.h"
 
@@ -64,7 +65,7 @@ PullPage read_page(Statement& q, std::int64_t limit, std::int64_t last_seq) {
 class SqliteRecordTx final : public RecordTx {
  public:
   SqliteRecordTx(ConnectionPool& pool, std::string company_id, bool writing)
-      : lease_(pool.acquire()), company_(std::move(company_id)), writing_(writing) {
+      : lease_(pool.acquire()), sql_(*lease_), company_(std::move(company_id)), writing_(writing) {
     lease_->exec(writing ? "BEGIN IMMEDIATE" : "BEGIN");
     open_ = true;
     if (writing)
@@ -135,12 +136,13 @@ class SqliteRecordTx final : public RecordTx {
   }
 
   LedgerTx& ledger() override {
-    if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
+    if (!ledger_) ledger_ = sql::make_ledger_tx(sql_, company_, writing_);
     return *ledger_;
   }
 
   CompanyCopy& company_copy() override {
-    if (!copy_) copy_ = make_company_copy(*lease_, company_, writing_);
+    if (!copy_)
+      copy_ = sql::make_company_copy(sql_, company_, writing_, state_column("last_seq", 0));
     return *copy_;
   }
 
@@ -267,6 +269,7 @@ class SqliteRecordTx final : public RecordTx {
   }
 
   ConnectionPool::Lease lease_;
+  SqlConnection sql_;
   std::string company_;
   bool writing_;
   bool open_ = false;
