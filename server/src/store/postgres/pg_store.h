@@ -7,11 +7,12 @@
 #include <string>
 
 #include "store/postgres/connection.h"
-#include "store/postgres/pg_accounts.h"
-#include "store/postgres/pg_backup_jobs.h"
-#include "store/postgres/pg_mail_queue.h"
-#include "store/postgres/pg_people.h"
 #include "store/postgres/pg_sync_records.h"
+#include "store/postgres/sql_backend.h"
+#include "store/sql/sql_accounts.h"
+#include "store/sql/sql_backup_jobs.h"
+#include "store/sql/sql_mail_queue.h"
+#include "store/sql/sql_people.h"
 #include "store/store.h"
 
 namespace rezevo::store::postgres {
@@ -30,11 +31,12 @@ class PgStore final : public Store {
 
  private:
   ConnectionPool pool_;
-  PgAccounts accounts_{pool_};
-  PgPeople people_{pool_};
-  PgMailQueue mail_queue_{pool_};
+  SqlDatabase database_{pool_};
+  sql::SqlAccounts accounts_{database_};
+  sql::SqlPeople people_{database_};
+  sql::SqlMailQueue mail_queue_{database_};
   PgSyncRecords sync_records_{pool_};
-  PgBackupJobs backup_jobs_{pool_};
+  sql::SqlBackupJobs backup_jobs_{database_};
 };
 
 }  // namespace rezevo::store::postgres

@@ -1,11 +1,12 @@
 #include "store/postgres/pg_sync_records.h"
 
-#include "store/postgres/pg_company_copy.h"
-#include "store/postgres/pg_ledger.h"
 #include "store/postgres/pg_report_reads.h"
 #include "store/postgres/record_buffer.h"
 #include "store/postgres/record_columns.h"
+#include "store/postgres/sql_backend.h"
 #include "store/record_refs.h"
+#include "store/sql/sql_company_copy.h"
+#include "store/sql/sql_ledger.h"
 
 namespace rezevo::store::postgres {
 namespace {
@@ -43,7 +44,8 @@ class PgRecordTx final : public RecordTx {
         tx_(*lease_, writing ? Isolation::read_committed : Isolation::repeatable_read_only),
         company_(std::move(company_id)),
         writing_(writing),
-        buffer_(*lease_, company_) {
+        buffer_(*lease_, company_),
+        sql_(*lease_) {
     if (!writing) read_snapshot_state();
   }
 
@@ -102,7 +104,7 @@ class PgRecordTx final : public RecordTx {
   LedgerTx& ledger() override {
     ready();
     buffer_.flush();
-    if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
+    if (!ledger_) ledger_ = sql::make_ledger_tx(sql_, company_, writing_);
     return *ledger_;
   }
 
@@ -116,7 +118,7 @@ class PgRecordTx final : public RecordTx {
   CompanyCopy& company_copy() override {
     ready();
     buffer_.flush();
-    if (!copy_) copy_ = make_company_copy(*lease_, company_, writing_, buffer_.last_seq());
+    if (!copy_) copy_ = sql::make_company_copy(sql_, company_, writing_, buffer_.last_seq());
     return *copy_;
   }
 
@@ -270,6 +272,7 @@ class PgRecordTx final : public RecordTx {
   std::string company_;
   bool writing_;
   RecordBuffer buffer_;
+  SqlConnection sql_;
   bool locked_ = false;
   std::int64_t epoch_ = 1;
   std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken

@@ -67,6 +67,13 @@ CREATE TABLE mail_outbox (
 );
 CREATE INDEX mail_outbox_due ON mail_outbox(sent_at, next_attempt_at);
 )sql"},
+      // Forgetting old sign-in failures by time, and finding due mail, without a full scan;
+      // as the PostgreSQL store has them.
+      {"accounts-0002", R"sql(
+CREATE INDEX login_failures_by_time ON login_failures(at);
+DROP INDEX mail_outbox_due;
+CREATE INDEX mail_outbox_due ON mail_outbox(next_attempt_at) WHERE sent_at IS NULL;
+)sql"},
   };
 }
 

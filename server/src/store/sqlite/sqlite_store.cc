@@ -5,7 +5,7 @@
 
 namespace rezevo::store::sqlite {
 
-SqliteStore::SqliteStore(const std::string& path) : pool_(path), backup_jobs_(pool_, path) {
+SqliteStore::SqliteStore(const std::string& path) : pool_(path), database_(pool_, path) {
   auto db = pool_.acquire();
   migrate(*db, all_migrations());
 }

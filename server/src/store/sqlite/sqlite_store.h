@@ -1,14 +1,16 @@
 // The SQLite store: one database file in WAL mode, a connection per worker
-// thread from the pool, and the per-area implementations over it.
+// thread from the pool, the record store over it and the shared areas over
+// the seam (store/sql).
 #pragma once
 
 #include <string>
 
+#include "store/sql/sql_accounts.h"
+#include "store/sql/sql_backup_jobs.h"
+#include "store/sql/sql_mail_queue.h"
+#include "store/sql/sql_people.h"
 #include "store/sqlite/connection.h"
-#include "store/sqlite/sqlite_accounts.h"
-#include "store/sqlite/sqlite_backup_jobs.h"
-#include "store/sqlite/sqlite_mail_queue.h"
-#include "store/sqlite/sqlite_people.h"
+#include "store/sqlite/sql_backend.h"
 #include "store/sqlite/sqlite_sync_records.h"
 #include "store/store.h"
 
@@ -28,11 +30,12 @@ class SqliteStore final : public Store {
 
  private:
   ConnectionPool pool_;
-  SqliteAccounts accounts_{pool_};
-  SqlitePeople people_{pool_};
-  SqliteMailQueue mail_queue_{pool_};
+  SqlDatabase database_;
+  sql::SqlAccounts accounts_{database_};
+  sql::SqlPeople people_{database_};
+  sql::SqlMailQueue mail_queue_{database_};
   SqliteSyncRecords sync_records_{pool_};
-  SqliteBackupJobs backup_jobs_;
+  sql::SqlBackupJobs backup_jobs_{database_};
 };
 
 }  // namespace rezevo::store::sqlite

@@ -1,8 +1,9 @@
 #include "store/sqlite/sqlite_sync_records.h"
 
 #include "store/record_refs.h"
-#include "store/sqlite/sqlite_company_copy.h"
-#include "store/sqlite/sqlite_ledger.h"
+#include "store/sql/sql_company_copy.h"
+#include "store/sql/sql_ledger.h"
+#include "store/sqlite/sql_backend.h"
 #include "store/sqlite/sqlite_report_reads.h"
 #include "store/store_error.h"
 #include "util/clock.h"
@@ -67,6 +68,7 @@ class SqliteRecordTx final : public RecordTx {
   SqliteRecordTx(ConnectionPool& pool, WriterTurns::Turn turn, std::string company_id, bool writing)
       : turn_(std::move(turn)),
         lease_(pool.acquire()),
+        sql_(*lease_),
         company_(std::move(company_id)),
         writing_(writing) {
     lease_->exec(writing ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -139,7 +141,7 @@ class SqliteRecordTx final : public RecordTx {
   }
 
   LedgerTx& ledger() override {
-    if (!ledger_) ledger_ = make_ledger_tx(*lease_, company_, writing_);
+    if (!ledger_) ledger_ = sql::make_ledger_tx(sql_, company_, writing_);
     return *ledger_;
   }
 
@@ -149,7 +151,8 @@ class SqliteRecordTx final : public RecordTx {
   }
 
   CompanyCopy& company_copy() override {
-    if (!copy_) copy_ = make_company_copy(*lease_, company_, writing_);
+    if (!copy_)
+      copy_ = sql::make_company_copy(sql_, company_, writing_, state_column("last_seq", 0));
     return *copy_;
   }
 
@@ -278,6 +281,7 @@ class SqliteRecordTx final : public RecordTx {
 
   WriterTurns::Turn turn_;  // ended at the commit, or once rolled back
   ConnectionPool::Lease lease_;
+  SqlConnection sql_;
   std::string company_;
   bool writing_;
   bool open_ = false;

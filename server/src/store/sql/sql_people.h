@@ -1,15 +1,15 @@
-// PeopleStore on PostgreSQL. Changes that must leave the company an active admin check and write
-// in one SERIALIZABLE transaction, so two processes can never remove the last two admins at once.
+// PeopleStore over the shared seam (database.h), on either database. The last-admin check and
+// the change it guards run in one serializable unit.
 #pragma once
 
 #include "store/people.h"
-#include "store/postgres/connection.h"
+#include "store/sql/database.h"
 
-namespace rezevo::store::postgres {
+namespace rezevo::store::sql {
 
-class PgPeople final : public PeopleStore {
+class SqlPeople final : public PeopleStore {
  public:
-  explicit PgPeople(ConnectionPool& pool) : pool_(pool) {}
+  explicit SqlPeople(Database& database) : database_(database) {}
 
   std::vector<Person> list(const std::string& company_id) override;
   AddPersonOutcome add(const std::string& company_id, const NewUser& user,
@@ -21,7 +21,7 @@ class PgPeople final : public PeopleStore {
   std::optional<Person> get(const std::string& company_id, const std::string& user_id) override;
 
  private:
-  ConnectionPool& pool_;
+  Database& database_;
 };
 
-}  // namespace rezevo::store::postgres
+}  // namespace rezevo::store::sql

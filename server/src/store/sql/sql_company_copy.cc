@@ -1,24 +1,23 @@
-#include "store/sqlite/sqlite_company_copy.h"
+#include "store/sql/sql_company_copy.h"
 
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "store/ledger_columns.h"
 #include "store/record_refs.h"
 #include "store/store_error.h"
 
-namespace rezevo::store::sqlite {
+namespace rezevo::store::sql {
 namespace {
 
-class SqliteCompanyCopy final : public CompanyCopy {
+class SqlCompanyCopy final : public CompanyCopy {
  public:
-  SqliteCompanyCopy(Connection& db, std::string company_id, bool writing)
-      : db_(db), company_(std::move(company_id)), writing_(writing) {}
+  SqlCompanyCopy(Connection& db, std::string company_id, bool writing, std::int64_t last_seq)
+      : db_(db), company_(std::move(company_id)), writing_(writing), seq_(last_seq) {}
 
   std::vector<CopiedRecord> records(std::int64_t after_seq, std::int64_t limit) override {
     auto q = db_.prepare(
         "SELECT entity, uuid, version, seq, data, updated_by, updated_at FROM sync_records"
-        " WHERE company_id = ?1 AND seq > ?2 AND deleted = 0 ORDER BY seq LIMIT ?3");
+        " WHERE company_id = ?1 AND seq > ?2 AND NOT deleted ORDER BY seq LIMIT ?3");
     q.bind_all(company_, after_seq, limit);
     std::vector<CopiedRecord> out;
     while (q.step())
@@ -29,9 +28,10 @@ class SqliteCompanyCopy final : public CompanyCopy {
 
   std::vector<LedgerEntry> ledger_rows(const std::optional<LedgerEntry>& after,
                                        std::int64_t limit) override {
+    // The cursor compares in the order of the index by customer, so each page is a range of it.
     auto q = db_.prepare("SELECT " + std::string(kLedgerColumns) +
                          " FROM ledger_entries WHERE company_id = ?1"
-                         " AND (customer, entry_date, id) > (?2, ?3, ?4)"
+                         " AND (customer, entry_date, id) > (?2, ?3, CAST(?4 AS BIGINT))"
                          " ORDER BY customer, entry_date, id LIMIT ?5");
     q.bind_all(company_, after ? after->customer : "", after ? after->date : "",
                after ? after->id : 0, limit);
@@ -41,13 +41,13 @@ class SqliteCompanyCopy final : public CompanyCopy {
   }
 
   std::int64_t live_records() override {
-    return count("SELECT count(*) FROM sync_records WHERE company_id = ?1 AND deleted = 0");
+    return count("SELECT count(*) FROM sync_records WHERE company_id = ?1 AND NOT deleted");
   }
 
   std::int64_t live_records_of(const std::string& entity) override {
     auto q = db_.prepare(
         "SELECT count(*) FROM sync_records WHERE company_id = ?1 AND entity = ?2"
-        " AND deleted = 0");
+        " AND NOT deleted");
     q.bind_all(company_, entity).step();
     return q.integer(0);
   }
@@ -67,27 +67,22 @@ class SqliteCompanyCopy final : public CompanyCopy {
 
   void add(const std::vector<CopiedRecord>& records) override {
     must_write();
-    if (!seq_) seq_ = current_seq();
+    std::vector<RecordRow> rows;
+    rows.reserve(records.size());
     for (const auto& r : records) {
       const auto data = nlohmann::json::parse(r.data_json);
-      const auto seq = ++*seq_;
-      db_.prepare(
-             "INSERT INTO sync_records (company_id, entity, uuid, version, seq, data, deleted,"
-             " updated_by, updated_at, customer_ref, job_ref, worksheet_ref, user_ref, first_seq)"
-             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, ?10, ?11, ?12, ?5)")
-          .bind_all(company_, r.entity, r.uuid, r.version, seq, r.data_json, r.updated_by,
-                    r.updated_at, ref_of(data, "customer"), ref_of(data, "job"),
-                    ref_of(data, "worksheet"), ref_of(data, "user"))
-          .run();
+      rows.push_back({&r, ++seq_, ref_of(data, "customer"), ref_of(data, "job"),
+                      ref_of(data, "worksheet"), ref_of(data, "user")});
     }
+    db_.add_records(company_, rows);
   }
 
   void finish() override {
     must_write();
     db_.prepare(
-           "UPDATE sync_state SET epoch = epoch + 1, last_seq = max(last_seq, ?2)"
-           " WHERE company_id = ?1")
-        .bind_all(company_, seq_.value_or(0))
+           "UPDATE sync_state SET epoch = epoch + 1,"
+           " last_seq = CASE WHEN last_seq > ?2 THEN last_seq ELSE ?2 END WHERE company_id = ?1")
+        .bind_all(company_, seq_)
         .run();
   }
 
@@ -102,22 +97,17 @@ class SqliteCompanyCopy final : public CompanyCopy {
     return q.integer(0);
   }
 
-  std::int64_t current_seq() {
-    auto q = db_.prepare("SELECT last_seq FROM sync_state WHERE company_id = ?1");
-    return q.bind_all(company_).step() ? q.integer(0) : 0;
-  }
-
   Connection& db_;
   std::string company_;
   bool writing_;
-  std::optional<std::int64_t> seq_;
+  std::int64_t seq_;
 };
 
 }  // namespace
 
 std::unique_ptr<CompanyCopy> make_company_copy(Connection& connection, std::string company_id,
-                                               bool writing) {
-  return std::make_unique<SqliteCompanyCopy>(connection, std::move(company_id), writing);
+                                               bool writing, std::int64_t last_seq) {
+  return std::make_unique<SqlCompanyCopy>(connection, std::move(company_id), writing, last_seq);
 }
 
-}  // namespace rezevo::store::sqlite
+}  // namespace rezevo::store::sql

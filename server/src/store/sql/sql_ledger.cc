@@ -1,4 +1,4 @@
-#include "store/sqlite/sqlite_ledger.h"
+#include "store/sql/sql_ledger.h"
 
 #include <set>
 
@@ -6,17 +6,38 @@
 #include "store/store_error.h"
 #include "util/clock.h"
 
-namespace rezevo::store::sqlite {
+namespace rezevo::store::sql {
 namespace {
 
-std::optional<DatedMethod> dated_method(const Statement& q, int column) {
+std::optional<DatedMethod> dated_method(const Query& q, int column) {
   if (q.is_null(column) || q.is_null(column + 1)) return std::nullopt;
   return DatedMethod{q.text(column), q.text(column + 1)};
 }
 
-class SqliteLedgerTx final : public LedgerTx {
+// The totals of one customer's or one job's rows (?1 company, ?2 the customer or job); no rows,
+// no totals row. The newest payment that names a method comes from the subquery.
+constexpr std::string_view kCustomerTotals =
+    "INSERT INTO ledger_customer_totals (company_id, customer, balance_pence, last_payment,"
+    " last_method_date, last_method)"
+    " SELECT CAST(?1 AS TEXT), CAST(?2 AS TEXT), sum(l.amount_pence),"
+    "  max(CASE WHEN l.kind = 'payment' THEN l.entry_date END), m.entry_date, m.method"
+    " FROM ledger_entries l LEFT JOIN (SELECT entry_date, method FROM ledger_entries"
+    "  WHERE company_id = ?1 AND customer = ?2 AND kind = 'payment' AND method IS NOT NULL"
+    "  ORDER BY entry_date DESC, id DESC LIMIT 1) m ON true"
+    " WHERE l.company_id = ?1 AND l.customer = ?2 GROUP BY m.entry_date, m.method";
+constexpr std::string_view kJobTotals =
+    "INSERT INTO ledger_job_totals (company_id, job, balance_pence, last_payment_date,"
+    " last_payment_method, last_visit)"
+    " SELECT CAST(?1 AS TEXT), CAST(?2 AS TEXT), sum(l.amount_pence), m.entry_date, m.method,"
+    "  max(CASE WHEN l.kind = 'charge' THEN l.entry_date END)"
+    " FROM ledger_entries l LEFT JOIN (SELECT entry_date, method FROM ledger_entries"
+    "  WHERE company_id = ?1 AND job = ?2 AND kind = 'payment' AND method IS NOT NULL"
+    "  ORDER BY entry_date DESC, id DESC LIMIT 1) m ON true"
+    " WHERE l.company_id = ?1 AND l.job = ?2 GROUP BY m.entry_date, m.method";
+
+class SqlLedgerTx final : public LedgerTx {
  public:
-  SqliteLedgerTx(Connection& db, std::string company_id, bool writing)
+  SqlLedgerTx(Connection& db, std::string company_id, bool writing)
       : db_(db), company_(std::move(company_id)), writing_(writing) {}
 
   std::optional<LedgerEntry> get(const std::string& uuid) override {
@@ -38,7 +59,7 @@ class SqliteLedgerTx final : public LedgerTx {
           .run();
       refresh(*before);
     } else {
-      insert(entry);
+      db_.add_ledger_rows(company_, {&entry, 1});
     }
     refresh(entry);
   }
@@ -55,10 +76,10 @@ class SqliteLedgerTx final : public LedgerTx {
 
   void add_many(const std::vector<LedgerEntry>& entries) override {
     must_write();
+    db_.add_ledger_rows(company_, entries);
     std::set<std::string> customers;
     std::set<std::string> jobs;
     for (const auto& e : entries) {
-      insert(e);
       customers.insert(e.customer);
       if (e.job) jobs.insert(*e.job);
     }
@@ -91,7 +112,8 @@ class SqliteLedgerTx final : public LedgerTx {
   LedgerPage page(const std::string& customer, const std::optional<std::string>& job,
                   std::int64_t limit) override {
     const std::string where =
-        " FROM ledger_entries WHERE company_id = ?1 AND customer = ?2 AND (?3 IS NULL OR job = ?3)";
+        " FROM ledger_entries WHERE company_id = ?1 AND customer = ?2"
+        " AND (CAST(?3 AS TEXT) IS NULL OR job = ?3)";
     LedgerPage page;
     auto count = db_.prepare("SELECT count(*)" + where);
     count.bind_all(company_, customer, job).step();
@@ -115,7 +137,7 @@ class SqliteLedgerTx final : public LedgerTx {
     auto q = db_.prepare(
         "SELECT EXISTS (SELECT 1 FROM ledger_entries WHERE company_id = ?1 AND method = ?2)");
     q.bind_all(company_, method).step();
-    return q.integer(0) != 0;
+    return q.flag(0);
   }
 
   void add_audit(const HistoryAudit& a) override {
@@ -140,12 +162,12 @@ class SqliteLedgerTx final : public LedgerTx {
                         nlohmann::json::parse(q.text(4)),
                         nlohmann::json::parse(q.text(5)),
                         nlohmann::json::parse(q.text(6)),
-                        q.integer(7) != 0};
+                        q.flag(7)};
   }
 
   void mark_undone(const std::string& id) override {
     must_write();
-    db_.prepare("UPDATE history_audit SET undone = 1 WHERE company_id = ?1 AND id = ?2")
+    db_.prepare("UPDATE history_audit SET undone = true WHERE company_id = ?1 AND id = ?2")
         .bind_all(company_, id)
         .run();
   }
@@ -155,16 +177,6 @@ class SqliteLedgerTx final : public LedgerTx {
     if (!writing_) throw StoreError("a read-only view of the ledger cannot write");
   }
 
-  void insert(const LedgerEntry& e) {
-    db_.prepare(
-           "INSERT INTO ledger_entries (id, company_id, uuid, customer, job, entry_date, kind,"
-           " amount_pence, method, details)"
-           " VALUES (NULLIF(?1, 0), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
-        .bind_all(e.id, company_, e.uuid, e.customer, e.job, e.date, e.kind, e.amount_pence,
-                  e.method, e.details)
-        .run();
-  }
-
   // Brings the totals of the entry's customer and job up to date with the rows.
   void refresh(const LedgerEntry& e) {
     refresh_customer(e.customer);
@@ -172,37 +184,17 @@ class SqliteLedgerTx final : public LedgerTx {
   }
 
   void refresh_customer(const std::string& customer) {
-    db_.prepare("DELETE FROM ledger_customer_totals WHERE company_id = ?1 AND customer = ?2")
-        .bind_all(company_, customer)
-        .run();
-    db_.prepare(
-           "INSERT INTO ledger_customer_totals (company_id, customer, balance_pence, last_payment,"
-           " last_method_date, last_method)"
-           " SELECT ?1, ?2, sum(l.amount_pence),"
-           "  max(CASE WHEN l.kind = 'payment' THEN l.entry_date END), m.entry_date, m.method"
-           " FROM ledger_entries l LEFT JOIN (SELECT entry_date, method FROM ledger_entries"
-           "  WHERE company_id = ?1 AND customer = ?2 AND kind = 'payment' AND method IS NOT NULL"
-           "  ORDER BY entry_date DESC, id DESC LIMIT 1) m"
-           " WHERE l.company_id = ?1 AND l.customer = ?2 HAVING count(*) > 0")
-        .bind_all(company_, customer)
-        .run();
+    rebuild("DELETE FROM ledger_customer_totals WHERE company_id = ?1 AND customer = ?2",
+            kCustomerTotals, customer);
   }
 
   void refresh_job(const std::string& job) {
-    db_.prepare("DELETE FROM ledger_job_totals WHERE company_id = ?1 AND job = ?2")
-        .bind_all(company_, job)
-        .run();
-    db_.prepare(
-           "INSERT INTO ledger_job_totals (company_id, job, balance_pence, last_payment_date,"
-           " last_payment_method, last_visit)"
-           " SELECT ?1, ?2, sum(l.amount_pence), m.entry_date, m.method,"
-           "  max(CASE WHEN l.kind = 'charge' THEN l.entry_date END)"
-           " FROM ledger_entries l LEFT JOIN (SELECT entry_date, method FROM ledger_entries"
-           "  WHERE company_id = ?1 AND job = ?2 AND kind = 'payment' AND method IS NOT NULL"
-           "  ORDER BY entry_date DESC, id DESC LIMIT 1) m"
-           " WHERE l.company_id = ?1 AND l.job = ?2 HAVING count(*) > 0")
-        .bind_all(company_, job)
-        .run();
+    rebuild("DELETE FROM ledger_job_totals WHERE company_id = ?1 AND job = ?2", kJobTotals, job);
+  }
+
+  void rebuild(std::string_view remove, std::string_view insert, const std::string& owner) {
+    db_.prepare(remove).bind_all(company_, owner).run();
+    db_.prepare(insert).bind_all(company_, owner).run();
   }
 
   Connection& db_;
@@ -214,7 +206,7 @@ class SqliteLedgerTx final : public LedgerTx {
 
 std::unique_ptr<LedgerTx> make_ledger_tx(Connection& connection, std::string company_id,
                                          bool writing) {
-  return std::make_unique<SqliteLedgerTx>(connection, std::move(company_id), writing);
+  return std::make_unique<SqlLedgerTx>(connection, std::move(company_id), writing);
 }
 
-}  // namespace rezevo::store::sqlite
+}  // namespace rezevo::store::sql

@@ -1,19 +1,16 @@
-// BackupJobStore on SQLite. Every process that opens the database file runs on this machine,
-// so a job's claim is an exclusive lock on a small file beside the database: the system drops
-// it when the process ends, however it ends.
+// BackupJobStore over the shared seam (database.h), on either database. A job's claim comes from
+// the database (Database::claim_job); a running job whose claim nobody holds is stored as
+// failed when its company's jobs are next looked at.
 #pragma once
 
-#include <string>
-
 #include "store/backup_jobs.h"
-#include "store/sqlite/connection.h"
+#include "store/sql/database.h"
 
-namespace rezevo::store::sqlite {
+namespace rezevo::store::sql {
 
-class SqliteBackupJobs final : public BackupJobStore {
+class SqlBackupJobs final : public BackupJobStore {
  public:
-  SqliteBackupJobs(ConnectionPool& pool, std::string database_path)
-      : pool_(pool), database_path_(std::move(database_path)) {}
+  explicit SqlBackupJobs(Database& database) : database_(database) {}
 
   std::unique_ptr<JobClaim> start(const std::string& company_id, const std::string& id,
                                   const std::string& kind, std::int64_t now) override;
@@ -25,12 +22,13 @@ class SqliteBackupJobs final : public BackupJobStore {
   std::optional<BackupJob> get(const std::string& company_id, const std::string& id) override;
 
  private:
-  std::string claim_path(const std::string& id) const;
-  // Marks the company's running jobs whose claim nobody holds as failed.
   void fail_abandoned(Connection& db, const std::string& company_id);
+  // Runs the update on the company's job (?1 company, ?2 job, ?3 value).
+  template <typename Value>
+  void update(std::string_view sql, const std::string& company_id, const std::string& id,
+              const Value& value);
 
-  ConnectionPool& pool_;
-  std::string database_path_;
+  Database& database_;
 };
 
-}  // namespace rezevo::store::sqlite
+}  // namespace rezevo::store::sql

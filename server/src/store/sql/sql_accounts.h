@@ -1,15 +1,16 @@
-// AccountStore on PostgreSQL. Units that read before they write (a free name, the token count of
-// the last hour) run SERIALIZABLE and are run again when another process got in the way.
+// AccountStore over the shared seam (database.h), on either database. Units that read before
+// they write (a free name, the token count of the last hour) run serializable; sign-in attempts
+// of one key are counted and recorded under that key's lock.
 #pragma once
 
 #include "store/accounts.h"
-#include "store/postgres/connection.h"
+#include "store/sql/database.h"
 
-namespace rezevo::store::postgres {
+namespace rezevo::store::sql {
 
-class PgAccounts final : public AccountStore {
+class SqlAccounts final : public AccountStore {
  public:
-  explicit PgAccounts(ConnectionPool& pool) : pool_(pool) {}
+  explicit SqlAccounts(Database& database) : database_(database) {}
 
   CreateCompanyOutcome create_company(const NewCompany& company, const NewUser& admin,
                                       const std::optional<NewAccountToken>& token,
@@ -37,11 +38,7 @@ class PgAccounts final : public AccountStore {
   void clear_failures(const std::string& key) override;
 
  private:
-  ConnectionPool& pool_;
+  Database& database_;
 };
 
-void insert_user(Connection& db, const NewUser& user);
-void revoke_sessions_of(Connection& db, const std::string& user_id, const std::string& company_id,
-                        std::int64_t now);
-
-}  // namespace rezevo::store::postgres
+}  // namespace rezevo::store::sql
