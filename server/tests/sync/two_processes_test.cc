@@ -75,9 +75,11 @@ Copy follow(std::vector<Api*> servers, const std::string& token, const std::atom
 
 TEST(TwoProcesses, ConcurrentPushesAreKeptOnceAndPullsNeverSkip) {
   TempDir dirs;
-  // Without e-mail, sign-up signs the admin in at once.
-  ServerProcess first(dirs, {}, /*with_mail=*/false);
-  ServerProcess second(dirs, {}, /*with_mail=*/false);
+  // Without e-mail, sign-up signs the admin in at once. The devices stand in for phones on
+  // many addresses; here they share one, so its connection share is raised.
+  const std::vector<std::string> devices{"--connections-per-client", "256"};
+  ServerProcess first(dirs, devices, /*with_mail=*/false);
+  ServerProcess second(dirs, devices, /*with_mail=*/false);
   Api api_first(first.port());
   Api api_second(second.port());
   const auto admin = sign_up(api_first, "Acme Windows", "ann@example.com");
