@@ -311,7 +311,11 @@ describe('People and worksheet holders', { skip }, () => {
     await office.patchUser(cal.id, { active: false });
     await settle(desk);
     const ticked = await desk.$$eval('input.schedpick:checked', (boxes) => boxes.map((b) => b.dataset.ws));
-    for (const id of ticked) await desk.locator(`input.schedpick[data-ws="${id}"]`).uncheck();
+    // the worksheet the last test deleted may leave with the first redraw
+    for (const id of ticked) {
+      const box = desk.locator(`input.schedpick[data-ws="${id}"]`);
+      if (await box.count()) await box.uncheck();
+    }
     await desk.locator(`[data-act=sheet][data-ws="${sheets.calWs}"]`).click();
     const people = desk.locator('[data-act=people]');
     await until('the People button to count two', async () => (await people.textContent()) === 'People (2)');

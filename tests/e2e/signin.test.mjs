@@ -67,7 +67,8 @@ describe('sign-in screens', { skip }, () => {
     assert.equal(await text('#brandSub'), a.company);
     await synced();
     assert.match(await text('#syncbar'), /Pat Owner/);
-    assert.equal(await page.locator('#nav [data-view]').count(), 6);
+    // Areas, Schedule, Debts, Search, Reports, People, Settings
+    assert.equal(await page.locator('#nav [data-view]').count(), 7);
     if (SHOTS) await page.screenshot({ path: `${SHOTS}/signed-in.png` });
 
     const current = () => page.locator('#nav [aria-selected=true]').getAttribute('data-view');
@@ -82,7 +83,7 @@ describe('sign-in screens', { skip }, () => {
 
     await page.locator('[data-view=settings]').click();
     await page.setViewportSize({ width: 700, height: 860 }); // a phone: sections along the bottom, no Settings
-    await until('the phone layout', async () => (await page.locator('#nav [data-view]').count()) === 5);
+    await until('the phone layout', async () => (await page.locator('#nav [data-view]').count()) === 6);
     assert.equal(await page.evaluate(() => UI.view), 'work');
     const nav = await page.locator('#nav').boundingBox();
     assert.ok(nav.y + nav.height >= 850, `sections at the bottom edge (${JSON.stringify(nav)})`);

@@ -51,9 +51,12 @@ export function renderSoon(force = false) {
     return;
   }
   queued = force;
-  requestAnimationFrame(() => {
+  // a page the browser does not paint (behind another tab) gets no frames: the timer draws it
+  const drawQueued = () => {
     if (queued !== null) render(queued);
-  });
+  };
+  requestAnimationFrame(drawQueued);
+  setTimeout(drawQueued, 100);
 }
 
 // A redraw waiting for the next frame, done now: what a person's action
