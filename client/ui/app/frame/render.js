@@ -52,17 +52,25 @@ export function renderSoon(force = false) {
   }
   queued = force;
   // a page the browser does not paint (behind another tab) gets no frames: the timer draws it
-  const drawQueued = () => {
-    if (queued !== null) render(queued);
-  };
-  requestAnimationFrame(drawQueued);
-  setTimeout(drawQueued, 100);
+  requestAnimationFrame(renderQueued);
+  setTimeout(renderQueued, 100);
 }
+
+// Something typed in place (the day-price editor, marked data-inline-edit) is not drawn
+// over by a notice; the redraw waits until the editor ends, which draws anyway.
+const editingInPlace = () => Boolean(document.activeElement?.closest?.('[data-inline-edit]'));
 
 // A redraw waiting for the next frame, done now: what a person's action
 // changed is drawn within that action.
 export function renderQueued() {
-  if (queued !== null) render(queued);
+  if (queued === null) return;
+  if (editingInPlace()) {
+    const force = queued;
+    queued = null;
+    setTimeout(() => renderSoon(force), 100);
+    return;
+  }
+  render(queued);
 }
 
 export function render(force = false) {

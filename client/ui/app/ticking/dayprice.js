@@ -39,7 +39,7 @@ function editprice(el) {
   const date = workDate();
   const old = BL.effPrice(rec.data, date);
   const field = amountBox('dayPrice', old, { min: '0', label: T('Price for this day') });
-  cell.innerHTML = `<span class="priceedit">${field}
+  cell.innerHTML = `<span class="priceedit" data-inline-edit>${field}
 <span class="chgprice" title="${esc(T('Untick: this day only. Tick: the job’s usual price changes too.'))}"><input type="checkbox" id="chgPrice" aria-labelledby="chgPriceWords"> <span id="chgPriceWords">${esc(T('Change Price?'))}</span></span></span>`;
   const box = cell.querySelector('#dayPrice');
   const check = cell.querySelector('#chgPrice');
