@@ -69,11 +69,6 @@ export function installDispatch() {
   document.addEventListener('change', onMatched(changeFor));
   document.addEventListener('input', onMatched(inputFor));
   document.addEventListener('submit', onSubmit);
-  // Before the event reaches anything, a redraw still waiting is drawn, so a handler that
-  // opens something in place (the day-price editor) is not drawn over just after; after
-  // every other listener, dialogs' own included, what the handler changed is drawn.
-  for (const type of ['click', 'keydown', 'change', 'input', 'submit']) {
-    window.addEventListener(type, renderQueued, true);
-    window.addEventListener(type, renderQueued);
-  }
+  // after every other listener of the event, dialogs' own included
+  for (const type of ['click', 'keydown', 'change', 'input', 'submit']) window.addEventListener(type, renderQueued);
 }
