@@ -1,12 +1,12 @@
 #include "store/postgres/pg_sync_records.h"
 
-#include "store/postgres/pg_report_reads.h"
 #include "store/postgres/record_buffer.h"
 #include "store/postgres/record_columns.h"
 #include "store/postgres/sql_backend.h"
 #include "store/record_refs.h"
 #include "store/sql/sql_company_copy.h"
 #include "store/sql/sql_ledger.h"
+#include "store/sql/sql_report_reads.h"
 
 namespace rezevo::store::postgres {
 namespace {
@@ -111,7 +111,7 @@ class PgRecordTx final : public RecordTx {
   ReportReads& reports() override {
     ready();
     buffer_.flush();
-    if (!reports_) reports_ = make_report_reads(*lease_, company_);
+    if (!reports_) reports_ = sql::make_report_reads(sql_, company_);
     return *reports_;
   }
 

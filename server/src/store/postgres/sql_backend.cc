@@ -105,6 +105,14 @@ std::string SqlConnection::nocase_order(std::string_view expr) const {
          ", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz') COLLATE \"C\"";
 }
 
+std::string SqlConnection::data_text(std::string_view field) const {
+  return "(data ->> '" + std::string(field) + "')";
+}
+
+std::string SqlConnection::data_integer(std::string_view field) const {
+  return "(data ->> '" + std::string(field) + "')::bigint";
+}
+
 void SqlConnection::lock(std::string_view key) {
   connection_.prepare("SELECT pg_advisory_xact_lock(hashtext($1))").bind_all(key).step();
 }

@@ -20,6 +20,8 @@ class SqlConnection final : public sql::Connection {
   sql::Query prepare(std::string_view sql) override;
   std::string binary_order(std::string_view expr) const override;
   std::string nocase_order(std::string_view expr) const override;
+  std::string data_text(std::string_view field) const override;
+  std::string data_integer(std::string_view field) const override;
   std::string_view skip_locked() const override { return " FOR UPDATE SKIP LOCKED"; }
   void lock(std::string_view key) override;
   void add_ledger_rows(const std::string& company_id, std::span<const LedgerEntry> rows) override;

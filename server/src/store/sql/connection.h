@@ -40,6 +40,9 @@ class Connection {
   virtual std::string nocase_order(std::string_view expr) const = 0;
   // Added after a subquery's LIMIT: rows another unit has claimed are skipped, not waited for.
   virtual std::string_view skip_locked() const = 0;
+  // The text, or the whole number, at `field` of a synced record's JSON `data` column.
+  virtual std::string data_text(std::string_view field) const = 0;
+  virtual std::string data_integer(std::string_view field) const = 0;
   // Holds `key` until the unit of work ends, so units of one key run one after the other
   // across every process.
   virtual void lock(std::string_view key) = 0;

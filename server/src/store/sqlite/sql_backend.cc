@@ -66,6 +66,14 @@ std::string SqlConnection::nocase_order(std::string_view expr) const {
   return std::string(expr) + " COLLATE NOCASE";
 }
 
+std::string SqlConnection::data_text(std::string_view field) const {
+  return "json_extract(data, '$." + std::string(field) + "')";
+}
+
+std::string SqlConnection::data_integer(std::string_view field) const {
+  return data_text(field);
+}
+
 void SqlConnection::add_ledger_rows(const std::string& company_id,
                                     std::span<const LedgerEntry> rows) {
   for (const auto& e : rows) {

@@ -3,8 +3,8 @@
 #include "store/record_refs.h"
 #include "store/sql/sql_company_copy.h"
 #include "store/sql/sql_ledger.h"
+#include "store/sql/sql_report_reads.h"
 #include "store/sqlite/sql_backend.h"
-#include "store/sqlite/sqlite_report_reads.h"
 #include "store/store_error.h"
 #include "util/clock.h"
 
@@ -146,7 +146,7 @@ class SqliteRecordTx final : public RecordTx {
   }
 
   ReportReads& reports() override {
-    if (!reports_) reports_ = make_report_reads(*lease_, company_);
+    if (!reports_) reports_ = sql::make_report_reads(sql_, company_);
     return *reports_;
   }
 

@@ -1,0 +1,89 @@
+#include "store/sql/sql_report_reads.h"
+
+#include "store/report_columns.h"
+
+namespace rezevo::store::sql {
+namespace {
+
+class SqlReportReads final : public ReportReads {
+ public:
+  SqlReportReads(Connection& db, std::string company_id)
+      : db_(db), company_(std::move(company_id)) {}
+
+  std::vector<MoneyRow> payments(const std::string& from, const std::string& to) override {
+    return rows(ledger_columns() + " AND kind = 'payment' UNION ALL " + event_columns() + " AND " +
+                    db_.data_text("kind") + " = 'payment' AND " + db_.data_text("entry_date") +
+                    " BETWEEN ?2 AND ?3",
+                from, to);
+  }
+
+  std::vector<MoneyRow> visits(const std::string& from, const std::string& to) override {
+    return rows(ledger_columns() + " AND kind = 'charge' UNION ALL " + event_columns() + " AND " +
+                    db_.data_text("kind") + " IN ('complete', 'skip') AND " +
+                    db_.data_text("entry_date") + " BETWEEN ?2 AND ?3",
+                from, to);
+  }
+
+  std::vector<EventAmount> event_amounts() override {
+    const std::string customer = db_.data_text("customer");
+    const std::string amount = db_.data_integer("amount_pence");
+    auto q = db_.prepare("SELECT " + customer + ", " + db_.data_text("entry_date") + ", " + amount +
+                         " FROM sync_records" + kLiveEvents + " AND " + customer +
+                         " IS NOT NULL AND coalesce(" + amount + ", 0) <> 0");
+    q.bind_all(company_);
+    std::vector<EventAmount> out;
+    while (q.step()) out.push_back({q.text(0), q.is_null(1) ? "" : q.text(1), q.integer(2)});
+    return out;
+  }
+
+  std::vector<DatedAmount> newest_debits(const std::string& customer, std::int64_t pence) override {
+    auto q = db_.prepare(
+        "SELECT entry_date, amount_pence FROM (SELECT entry_date, amount_pence, id,"
+        "  sum(amount_pence) OVER (ORDER BY entry_date DESC, id DESC"
+        "   ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS newer"
+        "  FROM ledger_entries WHERE company_id = ?1 AND customer = ?2 AND amount_pence > 0) d"
+        " WHERE coalesce(newer, 0) < ?3 ORDER BY entry_date DESC, id DESC");
+    q.bind_all(company_, customer, pence);
+    std::vector<DatedAmount> out;
+    while (q.step()) out.push_back({q.text(0), q.integer(1)});
+    return out;
+  }
+
+ private:
+  static constexpr const char* kLiveEvents =
+      " WHERE company_id = ?1 AND entity = 'event' AND NOT deleted";
+
+  // An event's money fields; `who` falls back to the person who stored it.
+  std::string event_columns() const {
+    return "SELECT " + db_.data_text("kind") + ", " + db_.data_text("customer") + ", " +
+           db_.data_text("job") + ", " + db_.data_text("entry_date") + ", " +
+           db_.data_integer("amount_pence") + ", " + db_.data_text("payment_method") +
+           ", coalesce(" + db_.data_text("actor") + ", updated_by), " + db_.data_text("prev_due") +
+           ", 0 FROM sync_records" + kLiveEvents;
+  }
+
+  static std::string ledger_columns() {
+    return "SELECT kind, customer, job, entry_date, amount_pence, method, NULL, NULL, 1"
+           " FROM ledger_entries WHERE company_id = ?1 AND entry_date BETWEEN ?2 AND ?3";
+  }
+
+  std::vector<MoneyRow> rows(const std::string& sql, const std::string& from,
+                             const std::string& to) {
+    auto q = db_.prepare(sql);
+    q.bind_all(company_, from, to);
+    std::vector<MoneyRow> out;
+    while (q.step()) out.push_back(read_money_row(q));
+    return out;
+  }
+
+  Connection& db_;
+  std::string company_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportReads> make_report_reads(Connection& connection, std::string company_id) {
+  return std::make_unique<SqlReportReads>(connection, std::move(company_id));
+}
+
+}  // namespace rezevo::store::sql
