@@ -4,13 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
 
-#include "auth/signup.h"
 #include "money/balances.h"
-#include "money/demo_ledger.h"
+#include "money_company.h"
 #include "store/sqlite/connection.h"
 #include "store/store.h"
 
@@ -19,67 +16,12 @@ namespace {
 using nlohmann::json;
 namespace store = rezevo::store;
 
-constexpr int kCustomers = 5000;
 constexpr std::int64_t kLedgerRows = 500'000;
 constexpr int kEvents = 150'000;
 
-struct Company {
-  std::filesystem::path dir;
-  std::string database;
-  std::string company_id;
-  std::unique_ptr<store::Store> store;
-  std::string busiest_customer;
-
-  Company() {
-    dir = std::filesystem::temp_directory_path() / ("rezevo-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    database = (dir / "bench.db").string();
-    store = store::open_store("sqlite:" + database);
-    company_id = rezevo::auth::create_company(
-                     store->accounts(),
-                     {"Bench Windows", "Bench Admin", "bench@example.com", "a long bench secret"},
-                     std::nullopt)
-                     .company_id;
-    fill();
-  }
-  ~Company() {
-    store.reset();
-    std::filesystem::remove_all(dir);
-  }
-
-  void fill() {
-    const auto tx = store->sync_records().write(company_id);
-    std::mt19937_64 random(42);
-    for (const char* m : {"pm-cash", "pm-cheque", "pm-gocardless"})
-      tx->put("payment_method", m, {{"name", m}}, "bench");
-    std::vector<std::string> jobs;
-    for (int c = 0; c < kCustomers; ++c) {
-      const std::string customer = "c" + std::to_string(c);
-      tx->put("customer", customer, {{"name", "Customer " + std::to_string(c)}}, "bench");
-      for (int j = 0; j < 1 + c % 3 / 2; ++j) {
-        jobs.push_back(customer + "-j" + std::to_string(j));
-        tx->put("job", jobs.back(),
-                {{"customer", customer},
-                 {"price_pence", 1000 + static_cast<int>(random() % 3000)},
-                 {"frequency_weeks", 1 + static_cast<int>(random() % 8)}},
-                "bench");
-      }
-    }
-    for (int e = 0; e < kEvents; ++e) {
-      const std::string& job = jobs[random() % jobs.size()];
-      const std::string customer = job.substr(0, job.find('-'));
-      const bool payment = e % 2 == 1;
-      tx->put("event", "e" + std::to_string(e),
-              {{"kind", payment ? "payment" : "complete"},
-               {"customer", customer},
-               {"job", job},
-               {"entry_date", "2026-0" + std::to_string(1 + e % 9) + "-1" + std::to_string(e % 10)},
-               {"amount_pence", payment ? -1500 : 1500}},
-              "bench");
-    }
-    rezevo::money::add_demo_ledger(*tx, kLedgerRows, 7, "2026-01-01");
-    tx->commit();
-
+// The company, and the customer with the most ledger rows (for the ledger page).
+struct Company : rezevo::bench::MoneyCompany {
+  Company() : MoneyCompany({.customers = 5000, .ledger_rows = kLedgerRows, .events = kEvents}) {
     store::sqlite::Connection db(database);
     auto q = db.prepare(
         "SELECT customer FROM ledger_entries WHERE company_id = ?1 GROUP BY customer"
@@ -87,6 +29,7 @@ struct Company {
     q.bind_all(company_id).step();
     busiest_customer = q.text(0);
   }
+  std::string busiest_customer;
 };
 
 Company& company() {

@@ -7,16 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <unordered_map>
 #include <vector>
 
-#include "auth/signup.h"
-#include "money/demo_ledger.h"
 #include "money/reports.h"
+#include "money_company.h"
 #include "store/sqlite/connection.h"
 #include "store/store.h"
 
@@ -24,70 +20,10 @@ namespace {
 
 namespace store = rezevo::store;
 
-constexpr int kCustomers = 5000;
 constexpr std::int64_t kLedgerRows = 350'000;
 constexpr int kEvents = 120'000;
 constexpr int kRuns = 7;
 constexpr double kTarget = 1.5;
-
-struct Company {
-  std::filesystem::path dir;
-  std::string database;
-  std::string company_id;
-  std::unique_ptr<store::Store> store;
-
-  Company() {
-    dir = std::filesystem::temp_directory_path() / ("rezevo-reports-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    database = (dir / "bench.db").string();
-    store = store::open_store("sqlite:" + database);
-    company_id = rezevo::auth::create_company(
-                     store->accounts(),
-                     {"Bench Windows", "Bench Admin", "bench@example.com", "a long bench secret"},
-                     std::nullopt)
-                     .company_id;
-    fill();
-  }
-  ~Company() {
-    store.reset();
-    std::filesystem::remove_all(dir);
-  }
-
-  void fill() {
-    const auto tx = store->sync_records().write(company_id);
-    std::mt19937_64 random(42);
-    for (const char* m : {"pm-cash", "pm-cheque", "pm-card"})
-      tx->put("payment_method", m, {{"name", m}}, "bench");
-    std::vector<std::string> jobs;
-    for (int c = 0; c < kCustomers; ++c) {
-      const std::string customer = "c" + std::to_string(c);
-      tx->put("customer", customer, {{"name", "Customer " + std::to_string(c)}}, "bench");
-      for (int j = 0; j < 1 + c % 3 / 2; ++j) {
-        jobs.push_back(customer + "-j" + std::to_string(j));
-        tx->put("job", jobs.back(),
-                {{"customer", customer},
-                 {"price_pence", 1000 + static_cast<int>(random() % 3000)},
-                 {"frequency_weeks", 1 + static_cast<int>(random() % 8)}},
-                "bench");
-      }
-    }
-    for (int e = 0; e < kEvents; ++e) {
-      const std::string& job = jobs[random() % jobs.size()];
-      const std::string customer = job.substr(0, job.find('-'));
-      const bool payment = e % 2 == 1;
-      nlohmann::json data = {
-          {"kind", payment ? "payment" : "complete"},
-          {"customer", customer},
-          {"job", job},
-          {"entry_date", "2026-0" + std::to_string(1 + e % 9) + "-1" + std::to_string(e % 10)},
-          {"amount_pence", payment ? -1400 : 1500}};
-      if (payment) data["payment_method"] = e % 3 ? "pm-cash" : "pm-card";
-      tx->put("event", "e" + std::to_string(e), data, "bench");
-    }
-    rezevo::money::add_demo_ledger(*tx, kLedgerRows, 7, "2026-01-01");
-    tx->commit();
-  }
-};
 
 double median_ms(const std::function<void()>& run) {
   std::vector<double> ms;
@@ -105,7 +41,8 @@ double median_ms(const std::function<void()>& run) {
 
 int main() {
   if (sodium_init() < 0) return 1;
-  Company c;
+  rezevo::bench::MoneyCompany c(
+      {.customers = 5000, .ledger_rows = kLedgerRows, .events = kEvents, .payment_pence = -1400});
   store::sqlite::Connection db(c.database);
   std::size_t debtors = 0;
   std::size_t payments = 0;

@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "money/demo_ledger.h"
 #include "money/money_fixture.h"
 #include "store/store.h"
 
@@ -17,24 +16,8 @@ using nlohmann::json;
 
 TEST(Balances, MatchTheRowsOfAGeneratedCompany) {
   MoneyCompany co;
-  std::vector<std::string> customers;
-  for (int c = 0; c < 8; ++c) {
-    customers.push_back("cust-" + std::to_string(c));
-    co.put("customer", customers.back(), {{"name", "Customer " + std::to_string(c)}});
-    for (int j = 0; j <= c % 2; ++j)
-      co.put("job", customers.back() + "-job-" + std::to_string(j),
-             {{"customer", customers.back()},
-              {"price_pence", 1000 + 250 * c + 100 * j},
-              {"frequency_weeks", 1 + (c + j) % 8}});
-  }
-  for (const char* m : {"pm-cash", "pm-card", "pm-gocardless"})
-    co.put("payment_method", m, {{"name", m}});
-  {
-    const auto store = store::open_store(co.database());
-    const auto tx = store->sync_records().write(co.company());
-    money::add_demo_ledger(*tx, 4000, 7, "2026-06-01");
-    tx->commit();
-  }
+  const std::vector<std::string> customers =
+      co.add_generated({"pm-cash", "pm-card", "pm-gocardless"}, 4000, 7, "2026-06-01");
 
   // The rows, newest first per customer; `seen` counts them all.
   std::map<std::string, std::int64_t> cust_sum, job_sum;

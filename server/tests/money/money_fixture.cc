@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "money/demo_ledger.h"
 #include "store/store.h"
 
 namespace rezevo::test {
@@ -80,6 +81,27 @@ void MoneyCompany::add_ledger(const std::vector<store::LedgerEntry>& rows) {
   const auto tx = store->sync_records().write(company_);
   tx->ledger().add_many(rows);
   tx->commit();
+}
+
+std::vector<std::string> MoneyCompany::add_generated(const std::vector<std::string>& methods,
+                                                     std::int64_t ledger_rows, std::uint64_t seed,
+                                                     const std::string& first_date) {
+  std::vector<std::string> customers;
+  for (int c = 0; c < 8; ++c) {
+    customers.push_back("cust-" + std::to_string(c));
+    put("customer", customers.back(), {{"name", "Customer " + std::to_string(c)}});
+    for (int j = 0; j <= c % 2; ++j)
+      put("job", customers.back() + "-job-" + std::to_string(j),
+          {{"customer", customers.back()},
+           {"price_pence", 1000 + 250 * c + 100 * j},
+           {"frequency_weeks", 1 + (c + j) % 8}});
+  }
+  for (const auto& m : methods) put("payment_method", m, {{"name", m}});
+  const auto store = store::open_store(database());
+  const auto tx = store->sync_records().write(company_);
+  money::add_demo_ledger(*tx, ledger_rows, seed, first_date);
+  tx->commit();
+  return customers;
 }
 
 Reply MoneyCompany::history(const std::string& what, const json& body) {

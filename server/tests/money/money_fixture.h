@@ -36,6 +36,12 @@ class MoneyCompany {
   nlohmann::json record(const std::string& entity, const std::string& uuid);
 
   void add_ledger(const std::vector<store::LedgerEntry>& rows);
+  // Eight customers "cust-0" to "cust-7" with a job or two each ("cust-N-job-J"), the payment
+  // methods named, and `ledger_rows` generated carried-over rows from `first_date`; gives the
+  // customers.
+  std::vector<std::string> add_generated(const std::vector<std::string>& methods,
+                                         std::int64_t ledger_rows, std::uint64_t seed,
+                                         const std::string& first_date);
 
   // The history requests, as the admin.
   Reply history(const std::string& what, const nlohmann::json& body);

@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "money/demo_ledger.h"
 #include "money/money_fixture.h"
 #include "store/store.h"
 #include "support/accounts.h"
@@ -35,23 +34,7 @@ struct PushedEvent {
 class ReportsCompany {
  public:
   ReportsCompany() {
-    for (int c = 0; c < 8; ++c) {
-      customers.push_back("cust-" + std::to_string(c));
-      co.put("customer", customers.back(), {{"name", "Customer " + std::to_string(c)}});
-      for (int j = 0; j <= c % 2; ++j)
-        co.put("job", customers.back() + "-job-" + std::to_string(j),
-               {{"customer", customers.back()},
-                {"price_pence", 1000 + 250 * c + 100 * j},
-                {"frequency_weeks", 1 + (c + j) % 8}});
-    }
-    for (const char* m : {"pm-cash", "pm-card", "pm-cheque"})
-      co.put("payment_method", m, {{"name", m}});
-    {
-      const auto store = store::open_store(co.database());
-      const auto tx = store->sync_records().write(co.company());
-      money::add_demo_ledger(*tx, 4000, 11, kOn);
-      tx->commit();
-    }
+    customers = co.add_generated({"pm-cash", "pm-card", "pm-cheque"}, 4000, 11, kOn);
     const std::vector<PushedEvent> events = {
         {"ev-1", "payment", "cust-0", "cust-0-job-0", "2026-02-03", -1200, "pm-cash"},
         {"ev-2", "payment", "cust-3", "cust-3-job-1", "2026-05-30", -4500, "pm-card"},

@@ -13,7 +13,28 @@ namespace {
 
 using nlohmann::json;
 
-class Protocol : public SyncTest {};
+class Protocol : public SyncTest {
+ protected:
+  // 120 customers, every one but each fourth deleted again; answers the live ones.
+  std::map<std::string, json> store_and_delete_most() {
+    json ops = json::array();
+    std::map<std::string, json> live;
+    for (int i = 0; i < 120; ++i) {
+      const std::string id = "c" + std::to_string(i);
+      ops.push_back(upsert("customer", id, {{"name", id}}));
+      if (i % 4 != 0)
+        ops.push_back(remove("customer", id));
+      else
+        live["customer|" + id] = {{"name", id}};
+      if (ops.size() >= 90) {
+        push(admin_, ops);
+        ops = json::array();
+      }
+    }
+    push(admin_, ops);
+    return live;
+  }
+};
 
 TEST_F(Protocol, FirstPullThenPagesInChangeOrder) {
   json ops = json::array();
@@ -121,22 +142,7 @@ struct Device {
 };
 
 TEST_F(Protocol, ADeviceStartingAfterManyDeletionsGetsOnlyLiveRecordsAndMissesNothingLater) {
-  // 120 customers, of which every one but each fourth is deleted again.
-  json ops = json::array();
-  std::map<std::string, json> live;
-  for (int i = 0; i < 120; ++i) {
-    const std::string id = "c" + std::to_string(i);
-    ops.push_back(upsert("customer", id, {{"name", id}}));
-    if (i % 4 != 0)
-      ops.push_back(remove("customer", id));
-    else
-      live["customer|" + id] = {{"name", id}};
-    if (ops.size() >= 90) {
-      push(admin_, ops);
-      ops = json::array();
-    }
-  }
-  push(admin_, ops);
+  std::map<std::string, json> live = store_and_delete_most();
 
   // From nothing in one page: the 30 live records, no tombstone.
   Device whole;
@@ -175,23 +181,9 @@ TEST_F(Protocol, ADeviceStartingAfterManyDeletionsGetsOnlyLiveRecordsAndMissesNo
 }
 
 TEST_F(Protocol, AWalkIsSentNoDeletionOfARecordItNeverHeldButLosesWhatItDeliveredMidWalk) {
-  // 120 customers, every one but each fourth deleted again: a walk from nothing in small pages
-  // meets each tombstone after its cursor has passed where the record was first stored.
-  json ops = json::array();
-  std::map<std::string, json> live;
-  for (int i = 0; i < 120; ++i) {
-    const std::string id = "c" + std::to_string(i);
-    ops.push_back(upsert("customer", id, {{"name", id}}));
-    if (i % 4 != 0)
-      ops.push_back(remove("customer", id));
-    else
-      live["customer|" + id] = {{"name", id}};
-    if (ops.size() >= 90) {
-      push(admin_, ops);
-      ops = json::array();
-    }
-  }
-  push(admin_, ops);
+  // A walk from nothing in small pages meets each tombstone after its cursor has passed where
+  // the record was first stored.
+  std::map<std::string, json> live = store_and_delete_most();
 
   Device quiet;
   quiet.begin_walk();

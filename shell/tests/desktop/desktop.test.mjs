@@ -138,16 +138,22 @@ test('the session token store keeps values in a file only the user can read', as
   assert.equal(await program.run("return RezevoShell.secret.get('blsync.token')"), null);
 });
 
-test('the save dialog answers the chosen path, which the page may then write', async () => {
-  const target = join(dirs.home, 'OrvellaOnline 2026-12-15.rwBackup');
+// Opens the save dialog for a backup whose filter names `extension`, types `target` into it
+// and checks the dialog answers that path.
+async function chooseInSaveDialog(target, extension) {
   const chosen = program.run(
-    "return RezevoShell.saveDialog('OrvellaOnline.rwBackup', { name: 'Backup', extensions: ['rwBackup'] })");
+    `return RezevoShell.saveDialog('OrvellaOnline.rwBackup', { name: 'Backup', extensions: ['${extension}'] })`);
   const dialog = await oneWindow('Save');
   x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
   x('xdotool', 'key', 'ctrl+a');
   x('xdotool', 'type', '--delay', '20', target);
   x('xdotool', 'key', 'Return');
   assert.equal(await chosen, target);
+}
+
+test('the save dialog answers the chosen path, which the page may then write', async () => {
+  const target = join(dirs.home, 'OrvellaOnline 2026-12-15.rwBackup');
+  await chooseInSaveDialog(target, 'rwBackup');
   await program.run(`return RezevoShell.writeTextFile(${JSON.stringify(target)}, 'backup text')`);
   assert.equal(readFileSync(target, 'utf8'), 'backup text');
   // Only a path chosen in the dialog may be written.
@@ -161,14 +167,7 @@ test('saving again over a file chosen in the dialog replaces it whole, leaving n
   // A name the dialog has not seen yet, so no question about replacing comes between: that
   // question needs a window manager to take the focus, which Xvfb alone does not have.
   const target = join(dirs.home, 'Older.RWBACKUP');
-  const chosen = program.run(
-    "return RezevoShell.saveDialog('OrvellaOnline.rwBackup', { name: 'Backup', extensions: ['rwbackup'] })");
-  const dialog = await oneWindow('Save');
-  x('xdotool', 'windowfocus', '--sync', String(Number(dialog.id)));
-  x('xdotool', 'key', 'ctrl+a');
-  x('xdotool', 'type', '--delay', '20', target);
-  x('xdotool', 'key', 'Return');
-  assert.equal(await chosen, target);
+  await chooseInSaveDialog(target, 'rwbackup');
   const older = 'an older and much longer backup text\n'.repeat(50);
   await program.run(`return RezevoShell.writeTextFile(${JSON.stringify(target)}, ${JSON.stringify(older)})`);
   assert.equal(readFileSync(target, 'utf8'), older);

@@ -3,17 +3,11 @@
 
 import { renderBanners } from './banners.js';
 import { $, isPhone } from './dom.js';
-import { esc } from './esc.js';
 import { overlays, roleOf, screenShown } from './registry.js';
 import { screenKey } from './screenkey.js';
 import { loadingHTML } from './loading.js';
 import { UI, dataReady, isoDate, me } from './state.js';
 import { renderShell } from './toolbar.js';
-
-function notYet(screen) {
-  return `<section class="panel empty"><h1 class="title">${esc(screen.label())}</h1>
-<p class="muted">${T('This section is not available in this version yet.')}</p></section>`;
-}
 
 function applyStartView(role) {
   if (role !== 'admin' || UI.startApplied) return;
@@ -116,8 +110,7 @@ function drawMain(role, force, scroll) {
   // set before drawing, so the screen is laid out once, in its final frame
   document.body.classList.toggle('sched', Boolean(screen.schedLayout));
   UI.shown = screen.view;
-  if (screen.draw) screen.draw(main);
-  else main.innerHTML = notYet(screen);
+  screen.draw(main);
   for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
   restore();
   return screen;
