@@ -23,6 +23,8 @@ export function niceTop(v) {
 export function stackedBars({ bars, series, fmt }, width = 720) {
   const W = Math.max(240, Math.round(width));
   const totals = bars.map((b) => series.reduce((s, x) => s + Math.max(0, b.values[x.key] || 0), 0));
+  // with nothing to draw, an axis would count in fractions of a penny; the table says it too
+  if (!totals.some((t) => t > 0)) return `<p class="muted" aria-hidden="true">${esc(T('Nothing in this period.'))}</p>`;
   const top = niceTop(Math.max(0, ...totals));
   const plotH = H - TOP - BOTTOM;
   const slot = (W - LEFT - RIGHT) / Math.max(1, bars.length);
