@@ -31,11 +31,12 @@ export function createCore(env) {
   const store = makeStore({ env, S, settings });
   const tokens = makeTokenStore(env, settings);
   let session = null; // sync ends sessions by expiry; session stops the sync: resolved lazily
-  const sync = makeSync({ env, S, http, store, events, expired: (why) => session.expired(why) });
+  const m = makeModel({ env, S });
+  const expired = (why) => session.expired(why);
+  const sync = makeSync({ env, S, http, store, events, expired, recordsChanged: m.recordsChanged });
   session = makeSession({ env, S, settings, tokens, http, store, events, sync });
   const requests = makeRequests({ http });
   const uuid = makeUuid(env.crypto);
-  const m = makeModel({ env, S });
   const queue = makeQueue({ S, uuid, store, events, syncSoon: sync.syncSoon, m });
   const acts = { S, uuid, queue, m };
   const online = makeOnline({ env, S, http, rawCall, syncSoon: sync.syncSoon, baseURL: server.baseURL });

@@ -3,6 +3,7 @@
 // signal: back off; refusal: report; outdated client; session refused: expiry).
 
 import { bump } from './state.js';
+import { confirmed } from './model/build.js';
 
 export const SCHEMA = 3;
 export const PAGE = 2000;
@@ -39,12 +40,14 @@ const MADE_BEFORE_RESTORE = 409;
 // an answer: nothing the round still holds may touch the state.
 class StaleRound extends Error {}
 
+const recordKeys = (entries) => new Set(entries.map((e) => `${e.op.entity}|${e.op.uuid}`));
+
 // An answer we cannot use counts as a failure without a status (back-off).
 function unusable(what) {
   return new Error(`unusable ${what} answer`);
 }
 
-export function makeSync({ env, S, http, store, events, expired }) {
+export function makeSync({ env, S, http, store, events, expired, recordsChanged }) {
   let round = 0; // identifies the running round, so a stale one never clears a new one's mark
   let triggersOn = false;
 
@@ -116,6 +119,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
       const answered = new Set();
       const accepted = [];
       const dropped = [];
+      const refusedEntries = [];
       for (const entry of batch) {
         const r = results.get(entry.op.op_id);
         if (!r) continue;
@@ -124,6 +128,7 @@ export function makeSync({ env, S, http, store, events, expired }) {
           accepted.push({ ...entry, a: typeof r.version === 'number' ? r.version : 0 });
         } else {
           dropped.push(entry.n);
+          refusedEntries.push(entry);
           const refused = { n: entry.n, entity: entry.op.entity };
           if (entry.op.patch && entry.op.patch.kind !== undefined) refused.kind = entry.op.patch.kind;
           Object.assign(refused, { code: r.code, message: r.message, at: env.now() });
@@ -133,7 +138,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
       // changes queued while the request was out stay, behind the unanswered ones
       S.outbox = S.outbox.filter((e) => !answered.has(e));
       S.acked.push(...accepted);
-      bump(S);
+      // An accepted change shows as it did until its confirmed copy arrives; one
+      // left unanswered is now layered after those accepted.
+      const orderKept = answered.size === batch.length;
+      const moved = orderKept ? [...refusedEntries, ...accepted.filter((e) => confirmed(S, e))] : batch;
+      recordsChanged(recordKeys(moved));
+      S.ver += 1;
       await store.persistOutbox(accepted, dropped);
       checkSession(token);
       if (!answered.size) return;
@@ -196,8 +206,10 @@ export function makeSync({ env, S, http, store, events, expired }) {
         store.persistReset(keepLedger);
       }
       const saved = [];
+      const keys = new Set();
       for (const c of page.changes) {
         const key = `${c.entity}|${c.uuid}`;
+        keys.add(key);
         if (c.deleted) {
           S.recs.delete(key);
           saved.push([key, null]);
@@ -222,7 +234,11 @@ export function makeSync({ env, S, http, store, events, expired }) {
       S.cursor = page.next_since;
       S.epoch = page.epoch;
       S.companyEpoch = companyEpoch;
-      if (changed) bump(S);
+      if (page.reset) bump(S);
+      else if (changed) {
+        recordsChanged(keys);
+        S.ver += 1;
+      }
       received += saved.length;
       // "more" on a page that moved nothing would loop for ever
       const last = !page.more || !changed;
@@ -276,10 +292,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
       await pushAll(token);
       const { written } = await pullAll(token);
       if (S.acked.length) {
-        const confirmed = S.acked.map((e) => e.n);
+        const done = S.acked.map((e) => e.n);
+        const shown = S.acked.filter((e) => !confirmed(S, e));
         S.acked = [];
-        bump(S);
-        store.persistOutbox([], confirmed);
+        recordsChanged(recordKeys(shown));
+        S.ver += 1;
+        store.persistOutbox([], done);
       }
       Object.assign(S, { n401: 0, online: true, serverBusy: false, backoff: 0, lastSync: env.now() });
       store.persistMeta(); // ordered after the pages: a close before they are written resumes from the last one

@@ -2,8 +2,6 @@
 // (shown by the model, sent by the next sync); `upsert` patches the named
 // fields of one record (`upsertMany` several at once), `remove` deletes one record.
 
-import { bump } from '../state.js';
-
 export function makeQueue({ S, uuid, store, events, syncSoon, m }) {
   const names = (entity, id) => (e) => e.op.entity === entity && e.op.uuid === id;
   let added = []; // entries added since the last commit
@@ -18,9 +16,9 @@ export function makeQueue({ S, uuid, store, events, syncSoon, m }) {
 
   // Makes queued changes visible and durable, and asks for a sync. The
   // settings copy is written before this returns; the database is not awaited.
-  // `gone` names entries taken out of the outbox.
-  function commit({ sync = true, gone = [] } = {}) {
-    if (gone.length) bump(S);
+  // `gone` names entries taken out of the outbox, all of the record `goneKey`.
+  function commit({ sync = true, gone = [], goneKey = null } = {}) {
+    if (gone.length) m.recordsChanged(new Set([goneKey]));
     else m.showQueued(added);
     store.persistOutbox(added, gone);
     added = [];
@@ -53,7 +51,7 @@ export function makeQueue({ S, uuid, store, events, syncSoon, m }) {
     if (unsent && !reached) {
       const gone = S.outbox.filter(mine).map((e) => e.n);
       S.outbox = S.outbox.filter((e) => !mine(e));
-      commit({ sync: false, gone });
+      commit({ sync: false, gone, goneKey: `${entity}|${id}` });
       return;
     }
     add({ entity, uuid: id, op: 'delete' });

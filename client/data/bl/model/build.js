@@ -6,19 +6,19 @@ import { completeTick, effectiveNextOf, isTick } from './ticks.js';
 
 export const LOCAL_SEQ = Number.MAX_SAFE_INTEGER;
 
-function entityMap(by, entity) {
+export function entityMap(by, entity) {
   let m = by.get(entity);
   if (!m) by.set(entity, (m = new Map()));
   return m;
 }
 
-function pushTo(lists, id, ev) {
+export function pushTo(lists, id, ev) {
   const list = lists.get(id);
   if (list) list.push(ev);
   else lists.set(id, [ev]);
 }
 
-function dropFrom(lists, id, uuid) {
+export function dropFrom(lists, id, uuid) {
   const list = lists.get(id);
   if (!list) return false;
   const i = list.findIndex((e) => e.uuid === uuid);
@@ -28,23 +28,21 @@ function dropFrom(lists, id, uuid) {
 }
 
 // An accepted change whose confirmed copy is already here adds nothing.
-function confirmed(S, entry) {
+export function confirmed(S, entry) {
   const rec = S.recs.get(`${entry.op.entity}|${entry.op.uuid}`);
   if (entry.op.op === 'delete') return !rec;
   return Boolean(rec) && typeof rec.version === 'number' && rec.version >= entry.a;
 }
 
-function applyUpsert(ctx, op) {
-  const { by, evByJob } = ctx;
-  const map = entityMap(by, op.entity);
-  const before = map.get(op.uuid);
+// The record `before` with the upsert `op` applied, as the device shows it until confirmed.
+export function patched(ctx, before, op) {
   const patch = op.patch && typeof op.patch === 'object' ? op.patch : {};
   const data = before ? { ...before.data } : {};
   for (const [k, v] of Object.entries(patch)) {
     if (v === null) delete data[k];
     else data[k] = v;
   }
-  const rec = {
+  return {
     uuid: op.uuid,
     entity: op.entity,
     version: before ? before.version : 0,
@@ -54,17 +52,28 @@ function applyUpsert(ctx, op) {
     at: ctx.at,
     local: true,
   };
+}
+
+// An upsert that makes its record a tick fills in the tick's fields from its job.
+export const makesTick = (op) => op.op === 'upsert' && op.entity === 'event' && isTick(op.patch);
+
+function applyUpsert(ctx, op) {
+  const { by, evByJob } = ctx;
+  const map = entityMap(by, op.entity);
+  const before = map.get(op.uuid);
+  const rec = patched(ctx, before, op);
+  const data = rec.data;
   map.set(op.uuid, rec);
   if (op.entity !== 'event') return;
   // the record this one replaces leaves its job's list; payments and
   // adjustments join a list only once confirmed
   const wasListed = before && before.data.job != null && dropFrom(evByJob, before.data.job, op.uuid);
-  const newTick = isTick(patch);
+  const newTick = makesTick(op);
   if (newTick) {
     const jobRec = data.job != null ? entityMap(by, 'job').get(data.job) : null;
     const job = jobRec ? jobRec.data : null;
     const prev = effectiveNextOf(job, evByJob.get(data.job));
-    completeTick(data, patch, job, prev, ctx.person);
+    completeTick(data, op.patch, job, prev, ctx.person);
   }
   if ((newTick || wasListed) && data.job != null) pushTo(evByJob, data.job, rec);
 }
@@ -80,12 +89,14 @@ function applyDelete(ctx, op) {
 // Step 4: balances and the customer event lists from the final event map.
 // One lookup per customer and per job for each event: this pass runs over
 // every event after every change.
+export const amountOf = (d) => (typeof d.amount_pence === 'number' ? d.amount_pence : 0);
+
 function balances(S, events) {
   const perCust = new Map();
   const perJob = new Map();
   for (const ev of events.values()) {
     const d = ev.data;
-    const amount = typeof d.amount_pence === 'number' ? d.amount_pence : 0;
+    const amount = amountOf(d);
     if (d.customer != null) {
       let c = perCust.get(d.customer);
       if (!c) perCust.set(d.customer, (c = { sum: 0, events: [], last: null }));
@@ -97,8 +108,10 @@ function balances(S, events) {
     }
     if (d.job != null) {
       const j = perJob.get(d.job);
-      if (j) j.sum += amount;
-      else perJob.set(d.job, { sum: amount });
+      if (j) {
+        j.sum += amount;
+        j.refs += 1;
+      } else perJob.set(d.job, { sum: amount, refs: 1 });
     }
   }
   const ledger = S.ledger || {};
@@ -112,18 +125,22 @@ function balances(S, events) {
     const held = last.get(id);
     if (c.last !== null && (held == null || c.last > held)) last.set(id, c.last);
   }
-  for (const [id, j] of perJob) job.set(id, (job.get(id) || 0) + j.sum);
-  return { bal: { cust, job, last }, evByCust };
+  const jobRefs = new Map();
+  for (const [id, j] of perJob) {
+    job.set(id, (job.get(id) || 0) + j.sum);
+    jobRefs.set(id, j.refs);
+  }
+  return { bal: { cust, job, last }, evByCust, jobRefs };
 }
 
-function layer(ctx, entry) {
+export function layer(ctx, entry) {
   const op = entry.op;
   if (!op || typeof op.entity !== 'string' || typeof op.uuid !== 'string') return;
   if (op.op === 'delete') applyDelete(ctx, op);
   else if (op.op === 'upsert') applyUpsert(ctx, op);
 }
 
-const context = (S, by, evByJob, now) => ({ by, evByJob, person: S.session, at: new Date(now).toISOString() });
+export const context = (S, by, evByJob, now) => ({ by, evByJob, person: S.session, at: new Date(now).toISOString() });
 
 export function buildModel(S, now) {
   const by = new Map();
@@ -135,18 +152,6 @@ export function buildModel(S, now) {
   const ctx = context(S, by, evByJob, now);
   for (const entry of S.acked) if (!confirmed(S, entry)) layer(ctx, entry);
   for (const entry of S.outbox) layer(ctx, entry);
-  const { bal, evByCust } = balances(S, entityMap(by, 'event'));
-  return { by, evByJob, evByCust, bal, ci: null, ws: null, shown: null };
-}
-
-// Changes just queued, layered over a built model as a rebuild would layer
-// them last. Visits are left to a rebuild: they move balances summed over
-// every visit. Says whether the changes could be layered.
-export function layerQueued(S, idx, entries, now) {
-  if (entries.some((e) => e.op.entity === 'event')) return false;
-  const ctx = context(S, idx.by, idx.evByJob, now);
-  for (const entry of entries) layer(ctx, entry);
-  // what is made from the records on first use is made again
-  Object.assign(idx, { ci: null, ws: null, shown: null });
-  return true;
+  const { bal, evByCust, jobRefs } = balances(S, entityMap(by, 'event'));
+  return { by, evByJob, evByCust, bal, jobRefs, ci: null, ws: null, shown: null };
 }

@@ -3,7 +3,8 @@
 // customer index, the worksheet summaries and the shown balances are made on
 // first use and live and die with it.
 
-import { buildModel, layerQueued } from './build.js';
+import { buildModel } from './build.js';
+import { layerQueued, refreshRecords } from './update.js';
 import { bump } from '../state.js';
 import { makeCustIdx } from './custindex.js';
 import { bestAddr, makeRow } from './rows.js';
@@ -32,6 +33,13 @@ export function makeModel({ env, S }) {
     // model version either way.
     showQueued(entries) {
       if (S.idx && layerQueued(S, S.idx, entries, env.now())) S.ver += 1;
+      else bump(S);
+    },
+    // Records whose confirmed copy or waiting changes moved ("entity|uuid" keys),
+    // updated without a rebuild where they can be.
+    recordsChanged(keys) {
+      if (!keys.size) return;
+      if (S.idx && refreshRecords(S, S.idx, keys, env.now())) S.ver += 1;
       else bump(S);
     },
     list: (entity) => [...recsOf(entity).values()],

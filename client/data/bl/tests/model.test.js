@@ -20,7 +20,7 @@ test('a job created offline and changed twice shows once, all changes applied in
   assert.ok(S.outbox.every((e, i) => e.n === i + 1 && e.op.op_id && e.op.uuid === id));
 });
 
-test('the model is built once per version; a queued change is layered on it, a visit rebuilds it', () => {
+test('the model is built once per version; a queued change, a visit too, is layered on it', () => {
   const { core, S } = company([rec('job', 'j1', JOB), rec('customer', 'c1', { name: 'Ann' })]);
   const first = core.model();
   core.get('job', 'j1');
@@ -32,7 +32,8 @@ test('the model is built once per version; a queued change is layered on it, a v
   assert.equal(S.ver, ver + 1);
   assert.equal(core.get('job', 'j1').data.price_pence, 1);
   core.upsert('event', 'e1', { kind: 'payment', customer: 'c1', job: 'j1', amount_pence: -100 });
-  assert.notEqual(core.model(), first);
+  assert.equal(core.model(), first);
+  assert.equal(core.customerBalance('c1'), -100);
 });
 
 test('changes layered on a built model leave it as a rebuild would', () => {
