@@ -4,7 +4,6 @@
 
 import { T } from './i18n.js';
 import { bump } from './state.js';
-import { outboxKey } from './store.js';
 
 export const SESSION_KEY = 'blsync.session';
 
@@ -115,7 +114,7 @@ export function makeSession({ env, S, settings, tokens, http, store, events, syn
     }
     S.session = null; // from here on no request carries the old token
     settings.remove(SESSION_KEY);
-    if (session) settings.remove(outboxKey(session));
+    if (session) store.dropCopy(session);
     await tokens.remove();
     if (session) await store.deleteFor(session);
     Object.assign(S, {

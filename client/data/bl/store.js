@@ -5,11 +5,13 @@
 //
 // Both copies are written by difference (the entries that changed), never as
 // the whole list, so queueing N changes costs time linear in N. The settings
-// copy holds only the entries whose database write has not finished (all of
-// them when there is no database): it stays small and is written at once.
+// copy is a log (outboxlog.js) that matters only for the entries whose
+// database write has not finished: each change is appended to it, and it is
+// emptied, or written again from those entries, once it holds many more.
 
 import { bump } from './state.js';
 import * as idb from './idb.js';
+import { makeOutboxLog, SEGMENT } from './outboxlog.js';
 
 // Confirmed records are kept as pages, one value each (far cheaper to write
 // than one value per record): every pull page is appended with its cursor, and
@@ -21,32 +23,24 @@ const RECORDS_A_PAGE = 2000;
 export const dbName = (s) => `blsync-${s.tenant_id}-${s.user_id}`;
 export const outboxKey = (s) => `blsync.outbox:${s.tenant_id}:${s.user_id}`;
 
-// The settings copy of the waiting changes; anything malformed counts as nothing.
-export function parseOutboxCopy(text) {
-  let list;
-  try {
-    list = JSON.parse(text);
-  } catch {
-    return [];
-  }
-  if (!Array.isArray(list)) return [];
-  return list.filter(
-    (e) =>
-      e &&
-      typeof e.n === 'number' &&
-      Number.isFinite(e.n) &&
-      e.op &&
-      typeof e.op === 'object' &&
-      typeof e.op.op_id === 'string' &&
-      e.op.op_id !== '',
-  );
-}
+// A record of the settings copy: a waiting entry, or `{ n, gone: true }`
+// (entry n waits no more, whatever the database still holds).
+const wellFormed = (e) =>
+  Boolean(e) &&
+  typeof e.n === 'number' &&
+  Number.isFinite(e.n) &&
+  (e.gone === true ||
+    (Boolean(e.op) && typeof e.op === 'object' && typeof e.op.op_id === 'string' && e.op.op_id !== ''));
 
-// Both copies joined by entry number, the settings copy winning, oldest first.
-export function mergeOutbox(fromDb, fromSettings) {
+// Both copies joined by entry number, the settings copy's records applied last
+// in their order, oldest entry first.
+export function mergeOutbox(fromDb, copy) {
   const byN = new Map();
   for (const e of fromDb) byN.set(e.n, e);
-  for (const e of fromSettings) byN.set(e.n, e);
+  for (const e of copy) {
+    if (e.gone) byN.delete(e.n);
+    else byN.set(e.n, e);
+  }
   return [...byN.values()].sort((a, b) => a.n - b.n);
 }
 
@@ -54,7 +48,8 @@ const ignore = () => {};
 
 export function makeStore({ env, S, settings }) {
   const write = (stores, fn) => idb.tx(S.db, stores, 'readwrite', fn).catch(ignore);
-  let unsaved = new Map(); // n -> entry: the settings copy
+  const log = makeOutboxLog(settings);
+  let unsaved = new Map(); // n -> settings copy record whose database write has not finished
   let lastPage = 0; // number of the newest page of records written
   const syncRecord = () => ({
     k: 'sync',
@@ -79,12 +74,12 @@ export function makeStore({ env, S, settings }) {
     const meta = await idb.all(db, 'meta');
     const pages = await idb.all(db, 'page');
     const saved = await idb.all(db, 'out');
-    const copy = parseOutboxCopy(settings.get(outboxKey(session)));
     if (S.session !== session) {
       // signed out while loading: this data belongs to nobody now
       if (db) db.close();
       return;
     }
+    const copy = log.read(outboxKey(session)).filter(wellFormed);
     const entries = mergeOutbox(saved, copy);
     const sync = meta.find((m) => m.k === 'sync');
     const ledger = meta.find((m) => m.k === 'ledger');
@@ -104,9 +99,12 @@ export function makeStore({ env, S, settings }) {
     S.ledgerFresh = false;
     unsaved = new Map();
     bump(S);
-    // what only the settings copy held reaches the database now
-    const fromCopy = new Set(copy.map((e) => e.n));
-    persistOutbox(entries.filter((e) => fromCopy.has(e.n)));
+    // what only the settings copy held reaches the database now, the copy
+    // written again with that alone
+    const latest = new Map(copy.map((e) => [e.n, e]));
+    const gone = [...latest.values()].filter((e) => e.gone).map((e) => e.n);
+    log.clear(outboxKey(session));
+    persistOutbox(entries.filter((e) => latest.has(e.n)), gone);
     if (pages.length > PAGES_KEPT) compact();
   }
 
@@ -138,10 +136,14 @@ export function makeStore({ env, S, settings }) {
     return write(['meta'], (s) => s.meta.put(syncRecord()));
   }
 
-  function writeCopy() {
-    const key = outboxKey(S.session);
-    if (unsaved.size) settings.set(key, JSON.stringify([...unsaved.values()]));
-    else settings.remove(key);
+  // The log emptied once nothing in it matters, or written again from what
+  // does once it holds many more records than that.
+  function tidyCopy(key) {
+    if (!unsaved.size) {
+      if (log.size(key)) log.clear(key);
+    } else if (log.size(key) > 2 * unsaved.size + 2 * SEGMENT) {
+      log.rewrite(key, [...unsaved.values()]);
+    }
   }
 
   // Records a change to the waiting changes: `changed` entries added or
@@ -150,10 +152,16 @@ export function makeStore({ env, S, settings }) {
   // finished (or failed, which is ignored: the settings copy keeps the entries).
   function persistOutbox(changed = [], gone = []) {
     if (!S.session) return Promise.resolve();
-    for (const e of changed) unsaved.set(e.n, e);
-    for (const n of gone) unsaved.delete(n);
-    writeCopy();
-    if (!S.db) return Promise.resolve();
+    const key = outboxKey(S.session);
+    const records = [...changed, ...gone.map((n) => ({ n, gone: true }))];
+    for (const r of records) unsaved.set(r.n, r);
+    log.append(key, records);
+    if (!S.db) {
+      // with no database there is no older copy for a removal to hide
+      for (const n of gone) unsaved.delete(n);
+      tidyCopy(key);
+      return Promise.resolve();
+    }
     const session = S.session;
     const saving = unsaved;
     return idb
@@ -163,9 +171,8 @@ export function makeStore({ env, S, settings }) {
       })
       .then(() => {
         if (S.session !== session || unsaved !== saving) return;
-        const before = unsaved.size;
-        for (const e of changed) if (unsaved.get(e.n) === e) unsaved.delete(e.n);
-        if (unsaved.size !== before) writeCopy();
+        for (const r of records) if (unsaved.get(r.n) === r) unsaved.delete(r.n);
+        tidyCopy(key);
       }, ignore);
   }
 
@@ -186,11 +193,17 @@ export function makeStore({ env, S, settings }) {
     });
   }
 
+  // The settings copy of a person signing out, every segment of it.
+  function dropCopy(session) {
+    log.clear(outboxKey(session));
+    unsaved = new Map();
+  }
+
   async function deleteFor(session) {
     if (S.db) S.db.close();
     S.db = null;
     await idb.remove(env.indexedDB, dbName(session));
   }
 
-  return { openFor, persistMeta, persistOutbox, persistPage, persistReset, deleteFor };
+  return { openFor, persistMeta, persistOutbox, persistPage, persistReset, dropCopy, deleteFor };
 }

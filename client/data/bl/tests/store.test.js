@@ -1,7 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeCore, device, accountRoutes, entry, queue, tick } from './harness.js';
-import { parseOutboxCopy } from '../store.js';
 
 const KEY = 'blsync.outbox:t1:u1';
 
@@ -71,14 +70,20 @@ test('queued, answered and confirmed changes leave both copies as the outbox is'
   assert.deepEqual(await reopened(), [[], [4]]);
 });
 
-test('a malformed settings copy counts as empty, keeping only well-formed entries', () => {
+test('a malformed settings copy counts as empty, keeping only well-formed entries', async () => {
   const cases = [
     ['not json', []],
     ['{"n":1}', []],
     ['null', []],
-    [JSON.stringify([entry(1), { n: '2', op: { op_id: 'x' } }, { n: 3, op: {} }, { n: 4 }, null]), [1]],
+    [JSON.stringify([entry(1), { n: '2', op: { op_id: 'x' } }, { n: 3, op: {} }, { n: 4 }, null, { n: 5, gone: 1 }]), [1]],
   ];
-  for (const [text, ns] of cases) assert.deepEqual(parseOutboxCopy(text).map((e) => e.n), ns, text);
+  for (const [text, ns] of cases) {
+    const { dev } = await signedIn();
+    dev.storage.setItem(KEY, text);
+    const h = makeCore({ dev });
+    await h.core.init();
+    assert.deepEqual(h.S.outbox.map((e) => e.n), ns, text);
+  }
 });
 
 test('memory only when the database cannot be opened: waiting changes still survive', async () => {
