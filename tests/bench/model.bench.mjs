@@ -41,6 +41,7 @@ function measure({ runs, scale }) {
     const f = time(floor);
     // a change: one tick queued (a waiting change layered over the records)
     core.upsert('event', id('tick', i), { kind: 'complete', job: id('job', i), worksheet: id('ws', i), entry_date: day(705) });
+    S.idx = null; // a tick is layered on the built model: the whole build is what is measured
     const b = time(() => core.model());
     const c = time(() => core.custIdx());
     if (keep) {

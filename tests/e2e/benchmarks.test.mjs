@@ -18,7 +18,7 @@ const RATIO_LINES = {
   'drawer.bench.mjs': [/first drawer open.* \d+\.\d+x the request/],
   'model.bench.mjs': [/model build after a change .* \d+\.\d+x floor/],
   'outbox.bench.mjs': [/per-change cost at \d+ is \d+\.\d+x the cost at \d+/],
-  'schedule.bench.mjs': [/redraw after one change .* \d+\.\d+x the build/],
+  'schedule.bench.mjs': [/sync of one record and redraw .* \d+\.\d+x the build/],
   'search.bench.mjs': [/keystroke to results drawn .* (\d+\.\d+|Infinity)x the pass/],
   'signin.bench.mjs': [/usable Schedule .* \d+\.\d+x the last page/, /one value per page .* \d+\.\d+x one per record/,
     /per-change time at \d+ is \d+\.\d+x that at \d+/],
