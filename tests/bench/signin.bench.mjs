@@ -33,9 +33,8 @@ function watchPulls() {
   };
 }
 
-// In the page: the pages a first sync receives, fetched once and kept parsed, outside any timing.
-async function fetchPages() {
-  const token = BL.S.session.token;
+// In the floors' page: the pages a first sync receives, fetched once and kept parsed, outside any timing.
+async function fetchPages(token) {
   const pages = [];
   let query = 'since=0&epoch=-1';
   for (let more = true; more; ) {
@@ -174,19 +173,22 @@ try {
   const { SYNC_ENTITIES } = await import('../../client/data/bl/sync.js');
   await context.addInitScript((e) => (globalThis.benchEntities = e), SYNC_ENTITIES);
 
-  // the records a first sync brings, parsed once for the floors
+  // the records a first sync brings, parsed once for the floors in a page of their own,
+  // which no sign-in or sign-out reloads
   await openSignIn(page, server.url);
   await signIn(page, logins.admin);
   await page.evaluate(scheduleShown);
-  const changes = await page.evaluate(fetchPages);
+  const floorPage = await context.newPage();
+  await floorPage.goto(`${server.url}/manifest.webmanifest`);
+  const changes = await floorPage.evaluate(fetchPages, await page.evaluate(() => BL.S.session.token));
   await signOut(page);
 
   const runs = { usable: [], lastPage: [], perRecord: [], perPage: [] };
   for (let i = 0; i < ROUNDS; i += 1) {
     // the order turns each round, so neither side always meets a warm or a cold browser
     const floors = async () => {
-      runs.perRecord.push(await page.evaluate(floor, false));
-      runs.perPage.push(await page.evaluate(floor, true));
+      runs.perRecord.push(await floorPage.evaluate(floor, false));
+      runs.perPage.push(await floorPage.evaluate(floor, true));
     };
     if (i % 2 === 0) await floors();
     const r = await signInRound(page, server.url, logins.admin);
