@@ -143,7 +143,6 @@ export function makeSync({ env, S, http, store, events, expired, recordsChanged 
       const orderKept = answered.size === batch.length;
       const moved = orderKept ? [...refusedEntries, ...accepted.filter((e) => confirmed(S, e))] : batch;
       recordsChanged(recordKeys(moved));
-      S.ver += 1;
       await store.persistOutbox(accepted, dropped);
       checkSession(token);
       if (!answered.size) return;
@@ -235,10 +234,7 @@ export function makeSync({ env, S, http, store, events, expired, recordsChanged 
       S.epoch = page.epoch;
       S.companyEpoch = companyEpoch;
       if (page.reset) bump(S);
-      else if (changed) {
-        recordsChanged(keys);
-        S.ver += 1;
-      }
+      else if (changed) recordsChanged(keys);
       received += saved.length;
       // "more" on a page that moved nothing would loop for ever
       const last = !page.more || !changed;
@@ -296,7 +292,6 @@ export function makeSync({ env, S, http, store, events, expired, recordsChanged 
         const shown = S.acked.filter((e) => !confirmed(S, e));
         S.acked = [];
         recordsChanged(recordKeys(shown));
-        S.ver += 1;
         store.persistOutbox([], done);
       }
       Object.assign(S, { n401: 0, online: true, serverBusy: false, backoff: 0, lastSync: env.now() });

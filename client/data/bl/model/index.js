@@ -36,10 +36,9 @@ export function makeModel({ env, S }) {
       else bump(S);
     },
     // Records whose confirmed copy or waiting changes moved ("entity|uuid" keys),
-    // updated without a rebuild where they can be.
+    // updated without a rebuild where they can be; raises the model version either way.
     recordsChanged(keys) {
-      if (!keys.size) return;
-      if (S.idx && refreshRecords(S, S.idx, keys, env.now())) S.ver += 1;
+      if (!S.idx || refreshRecords(S, S.idx, keys, env.now())) S.ver += 1;
       else bump(S);
     },
     list: (entity) => [...recsOf(entity).values()],

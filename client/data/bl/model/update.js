@@ -141,6 +141,7 @@ function rederive(S, ctx, key, entries) {
 
 // Records whose confirmed copy or waiting changes moved (`keys`: "entity|uuid").
 export function refreshRecords(S, idx, keys, now) {
+  if (!keys.size) return true;
   if (keys.size > MOST_RECORDS) return false;
   const waiting = new Map();
   for (const entry of [...S.acked.filter((e) => !confirmed(S, e)), ...S.outbox]) {
