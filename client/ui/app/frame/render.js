@@ -36,6 +36,17 @@ function keepFocusAndScroll(screen, scroll) {
 }
 
 let queued = null; // the force of a redraw waiting for the next frame, or null
+let lastDraw = { end: -Infinity, cost: 0 }; // when the last redraw ended and how long it took
+
+// A waiting redraw is drawn at a frame, but no sooner after the last one than
+// that one took: a burst of changes, each cheap, is not drawn once per change
+// when drawing costs more than a frame, and redraws keep at most half the time.
+function frameDue() {
+  if (queued === null) return;
+  const wait = lastDraw.end + lastDraw.cost - performance.now();
+  if (wait > 0) setTimeout(frameDue, wait);
+  else renderQueued();
+}
 
 // Data-layer notices come in bursts (every page of a download, every queued
 // change): they are drawn once, at the next frame.
@@ -46,8 +57,8 @@ export function renderSoon(force = false) {
   }
   queued = force;
   // a page the browser does not paint (behind another tab) gets no frames: the timer draws it
-  requestAnimationFrame(renderQueued);
-  setTimeout(renderQueued, 100);
+  requestAnimationFrame(frameDue);
+  setTimeout(frameDue, 100);
 }
 
 // Something typed in place (the day-price editor, marked data-inline-edit) is not drawn
@@ -68,6 +79,13 @@ export function renderQueued() {
 }
 
 export function render(force = false) {
+  const start = performance.now();
+  draw(force);
+  const end = performance.now();
+  lastDraw = { end, cost: end - start };
+}
+
+function draw(force) {
   if (queued !== null) {
     force ||= queued; // this redraw serves the one waiting too
     queued = null;
