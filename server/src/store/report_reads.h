@@ -21,6 +21,14 @@ struct MoneyRow {
   std::optional<std::string> by;        // who recorded or ticked it
   std::optional<std::string> prev_due;  // a tick's due date before it
   bool from_ledger = false;
+  // A payment whose job was ticked on a worksheet that day, and that worksheet day has been
+  // handed in or the tick signed off: the money has reached the office.
+  bool reached_office = false;
+};
+
+struct NamedRecord {
+  std::string id;
+  std::string name;
 };
 
 // An event's effect on its customer's balance.
@@ -39,10 +47,13 @@ class ReportReads {
  public:
   virtual ~ReportReads() = default;
 
-  // Payments dated from `from` to `to` (inclusive), ledger and events.
+  // Payments dated from `from` to `to` (inclusive), ledger and events, each with whether it
+  // has reached the office.
   virtual std::vector<MoneyRow> payments(const std::string& from, const std::string& to) = 0;
   // Visits dated from `from` to `to`: ledger charges and ticks done or not done.
   virtual std::vector<MoneyRow> visits(const std::string& from, const std::string& to) = 0;
+  // The company's live payment methods.
+  virtual std::vector<NamedRecord> payment_methods() = 0;
   // Every live event that names a customer and moves a balance.
   virtual std::vector<EventAmount> event_amounts() = 0;
   // The customer's ledger rows above 0, newest first, until they add up to `pence` or run out.
