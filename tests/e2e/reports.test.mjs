@@ -94,25 +94,29 @@ describe('Reports', { skip }, () => {
     assert.equal(pence(await figure('Taken')), before + 1234, 'counted once');
   });
 
-  // The cells of the hand-in table's row of the signed-in admin, as pence.
+  // The hand-in table's row of the signed-in admin, as pence (none yet: 0s).
   const handedIn = async () => {
     const table = page.locator('.reporttable', { has: page.locator('caption', { hasText: 'Cash and cheques handed in' }) });
+    await table.waitFor();
     const me = await page.evaluate(() => BL.S.session.name);
     const cells = await table.locator('tbody tr', { has: page.locator('th', { hasText: me }) }).locator('td').allTextContents();
-    return cells.map(pence);
+    return cells.length ? cells.map(pence) : [0, 0, 0, 0];
   };
 
   test('cash taken on a worksheet day is recorded at once and handed in with the day once the server has it', async () => {
     await open('takings');
     await page.locator('#reportPeriod').selectOption('thisWeek');
     await page.locator('#reportArea').selectOption('all');
+    await until('this week’s report', async () => (await page.locator('.reports').getAttribute('data-seq')) !== '');
     const [cashBefore, inBefore, ...cheques] = await handedIn();
 
     await page.evaluate(() => {
-      const item = BL.list('worksheet_item').find((i) => BL.get('job', i.data.job));
+      const today = BL.todayISO();
+      // a job with nothing else today: its other payments of the day would be handed in too
+      const quiet = (job) => !BL.list('event').some((e) => e.data.job === job && e.data.entry_date === today);
+      const item = BL.list('worksheet_item').find((i) => BL.get('job', i.data.job) && quiet(i.data.job));
       const job = BL.get('job', item.data.job);
       const cash = BL.payMethods().find((m) => m.data.name === 'Cash');
-      const today = BL.todayISO();
       BL.tick(item.data.worksheet, job.uuid, 'complete');
       BL.pay(job.data.customer, job.uuid, 1111, cash.uuid, today);
       BL.upsert('handin', BL.uuid(), { worksheet: item.data.worksheet, entry_date: today });
