@@ -176,6 +176,7 @@ describe('Reports', { skip }, () => {
         await page.locator('.chart').waitFor();
         assert.deepEqual(await seriousViolations(page), [], `${kind} ${theme}`);
         await shoot(page, `reports-${kind}${theme ? `-${theme}` : ''}`);
+        if (kind === 'takings') await shoot(page, `reports-handins${theme ? `-${theme}` : ''}`, { show: 'caption:has-text("Cash and cheques handed in")' });
       }
     }
   });
