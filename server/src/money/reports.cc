@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "money/aged_debts.h"
 #include "money/cash_methods.h"
@@ -36,15 +38,31 @@ json stamped(store::RecordTx& tx, json answer) {
   return answer;
 }
 
+// The jobs and days whose money has reached the office: the job was ticked that day on a
+// worksheet, and the tick is signed off or that worksheet day is handed in.
+std::set<std::pair<std::string, std::string>> office_days(store::RecordTx& tx,
+                                                          const std::string& from,
+                                                          const std::string& to) {
+  std::set<std::pair<std::string, std::string>> handed_in;
+  for (auto& h : tx.reports().handins(from, to))
+    handed_in.emplace(std::move(h.worksheet), std::move(h.date));
+  std::set<std::pair<std::string, std::string>> days;
+  for (auto& t : tx.reports().tick_days(from, to))
+    if (t.signed_off || handed_in.contains({t.worksheet, t.date}))
+      days.emplace(std::move(t.job), std::move(t.date));
+  return days;
+}
+
 }  // namespace
 
 json takings_report(store::RecordTx& tx, const std::string& from, const std::string& to) {
   using Key = std::tuple<std::string, Opt, std::string, Opt, Opt>;
+  const auto office = office_days(tx, from, to);
   std::map<Key, Taken> taken;
   for (const auto& r : tx.reports().payments(from, to)) {
     auto& t = taken[{r.date, r.method, r.customer, r.job, r.by}];
     t.pence -= r.pence;  // a payment is below 0
-    if (r.reached_office) t.at_office -= r.pence;
+    if (r.job && office.contains({*r.job, r.date})) t.at_office -= r.pence;
   }
   json rows = json::array();
   for (const auto& [k, t] : taken)

@@ -1,5 +1,5 @@
 // The reader of one report row, shared by both stores: kind, customer, job, date, pence,
-// method, by, prev_due, from_ledger, reached_office.
+// method, by, prev_due, from_ledger.
 #pragma once
 
 #include "store/ledger_columns.h"
@@ -19,7 +19,6 @@ MoneyRow read_money_row(const Statement& q) {
   r.by = optional_text(q, 6);
   r.prev_due = optional_text(q, 7);
   r.from_ledger = q.integer(8) != 0;
-  r.reached_office = q.integer(9) != 0;
   return r;
 }
 

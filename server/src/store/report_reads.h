@@ -21,9 +21,20 @@ struct MoneyRow {
   std::optional<std::string> by;        // who recorded or ticked it
   std::optional<std::string> prev_due;  // a tick's due date before it
   bool from_ledger = false;
-  // A payment whose job was ticked on a worksheet that day, and that worksheet day has been
-  // handed in or the tick signed off: the money has reached the office.
-  bool reached_office = false;
+};
+
+// A tick's job and day, the worksheet it was ticked on and whether it is signed off.
+struct TickDay {
+  std::string job;
+  std::string date;
+  std::string worksheet;
+  bool signed_off = false;
+};
+
+// A worksheet day handed in.
+struct WorksheetDay {
+  std::string worksheet;
+  std::string date;
 };
 
 struct NamedRecord {
@@ -47,11 +58,14 @@ class ReportReads {
  public:
   virtual ~ReportReads() = default;
 
-  // Payments dated from `from` to `to` (inclusive), ledger and events, each with whether it
-  // has reached the office.
+  // Payments dated from `from` to `to` (inclusive), ledger and events.
   virtual std::vector<MoneyRow> payments(const std::string& from, const std::string& to) = 0;
   // Visits dated from `from` to `to`: ledger charges and ticks done or not done.
   virtual std::vector<MoneyRow> visits(const std::string& from, const std::string& to) = 0;
+  // Live ticks dated from `from` to `to` that name a job and a worksheet.
+  virtual std::vector<TickDay> tick_days(const std::string& from, const std::string& to) = 0;
+  // Live hand-ins dated from `from` to `to`.
+  virtual std::vector<WorksheetDay> handins(const std::string& from, const std::string& to) = 0;
   // The company's live payment methods.
   virtual std::vector<NamedRecord> payment_methods() = 0;
   // Every live event that names a customer and moves a balance.

@@ -11,19 +11,43 @@ class SqlReportReads final : public ReportReads {
       : db_(db), company_(std::move(company_id)) {}
 
   std::vector<MoneyRow> payments(const std::string& from, const std::string& to) override {
-    return rows(ledger_columns() + " AND kind = 'payment' UNION ALL SELECT p.*, CASE WHEN " +
-                    reached_office("p") + " THEN 1 ELSE 0 END FROM (SELECT " + event_fields() +
-                    " FROM sync_records" + kLiveEvents + " AND " + db_.data_text("kind") +
-                    " = 'payment' AND " + db_.data_text("entry_date") + " BETWEEN ?2 AND ?3) p",
+    return rows(ledger_columns() + " AND kind = 'payment' UNION ALL " + event_columns() + " AND " +
+                    db_.data_text("kind") + " = 'payment' AND " + db_.data_text("entry_date") +
+                    " BETWEEN ?2 AND ?3",
                 from, to);
   }
 
   std::vector<MoneyRow> visits(const std::string& from, const std::string& to) override {
-    return rows(ledger_columns() + " AND kind = 'charge' UNION ALL SELECT " + event_fields() +
-                    ", 0 FROM sync_records" + kLiveEvents + " AND " + db_.data_text("kind") +
-                    " IN ('complete', 'skip') AND " + db_.data_text("entry_date") +
-                    " BETWEEN ?2 AND ?3",
+    return rows(ledger_columns() + " AND kind = 'charge' UNION ALL " + event_columns() + " AND " +
+                    db_.data_text("kind") + " IN ('complete', 'skip') AND " +
+                    db_.data_text("entry_date") + " BETWEEN ?2 AND ?3",
                 from, to);
+  }
+
+  std::vector<TickDay> tick_days(const std::string& from, const std::string& to) override {
+    const std::string date = db_.data_text("entry_date");
+    auto q = db_.prepare("SELECT job_ref, " + date + ", worksheet_ref, " +
+                         db_.data_text("signoff") + " IS NOT NULL FROM sync_records" + kLiveEvents +
+                         " AND " + db_.data_text("kind") +
+                         " IN ('complete', 'skip') AND job_ref IS NOT NULL AND worksheet_ref IS"
+                         " NOT NULL AND " +
+                         date + " BETWEEN ?2 AND ?3");
+    q.bind_all(company_, from, to);
+    std::vector<TickDay> out;
+    while (q.step()) out.push_back({q.text(0), q.text(1), q.text(2), q.integer(3) != 0});
+    return out;
+  }
+
+  std::vector<WorksheetDay> handins(const std::string& from, const std::string& to) override {
+    const std::string date = db_.data_text("entry_date");
+    auto q = db_.prepare("SELECT worksheet_ref, " + date +
+                         " FROM sync_records WHERE company_id = ?1 AND entity = 'handin' AND NOT"
+                         " deleted AND worksheet_ref IS NOT NULL AND " +
+                         date + " BETWEEN ?2 AND ?3");
+    q.bind_all(company_, from, to);
+    std::vector<WorksheetDay> out;
+    while (q.step()) out.push_back({q.text(0), q.text(1)});
+    return out;
   }
 
   std::vector<NamedRecord> payment_methods() override {
@@ -65,32 +89,17 @@ class SqlReportReads final : public ReportReads {
   static constexpr const char* kLiveEvents =
       " WHERE company_id = ?1 AND entity = 'event' AND NOT deleted";
 
-  // An event's money fields, named for the queries that wrap them; `by_whom` falls back to the
-  // person who stored it.
-  std::string event_fields() const {
-    return db_.data_text("kind") + " AS kind, " + db_.data_text("customer") + " AS customer, " +
-           db_.data_text("job") + " AS job, " + db_.data_text("entry_date") + " AS entry_date, " +
-           db_.data_integer("amount_pence") + " AS amount_pence, " +
-           db_.data_text("payment_method") + " AS method, coalesce(" + db_.data_text("actor") +
-           ", updated_by) AS by_whom, " + db_.data_text("prev_due") +
-           " AS prev_due, 0 AS from_ledger";
-  }
-
-  // Whether the payment row `p` (its job and date) reached the office: its job was ticked that
-  // day on a worksheet, and the tick is signed off or that worksheet day is handed in. The
-  // unqualified `data` of each subquery is its own record's.
-  std::string reached_office(const std::string& p) const {
-    return "EXISTS (SELECT 1 FROM sync_records t WHERE t.company_id = ?1 AND t.entity = 'event'"
-           " AND NOT t.deleted AND t.job_ref = " +
-           p + ".job AND " + db_.data_text("entry_date") + " = " + p + ".entry_date AND " +
-           db_.data_text("kind") + " IN ('complete', 'skip') AND (" + db_.data_text("signoff") +
-           " IS NOT NULL OR EXISTS (SELECT 1 FROM sync_records h WHERE h.company_id = ?1"
-           " AND h.entity = 'handin' AND NOT h.deleted AND h.worksheet_ref = t.worksheet_ref AND " +
-           db_.data_text("entry_date") + " = " + p + ".entry_date)))";
+  // An event's money fields; `who` falls back to the person who stored it.
+  std::string event_columns() const {
+    return "SELECT " + db_.data_text("kind") + ", " + db_.data_text("customer") + ", " +
+           db_.data_text("job") + ", " + db_.data_text("entry_date") + ", " +
+           db_.data_integer("amount_pence") + ", " + db_.data_text("payment_method") +
+           ", coalesce(" + db_.data_text("actor") + ", updated_by), " + db_.data_text("prev_due") +
+           ", 0 FROM sync_records" + kLiveEvents;
   }
 
   static std::string ledger_columns() {
-    return "SELECT kind, customer, job, entry_date, amount_pence, method, NULL, NULL, 1, 0"
+    return "SELECT kind, customer, job, entry_date, amount_pence, method, NULL, NULL, 1"
            " FROM ledger_entries WHERE company_id = ?1 AND entry_date BETWEEN ?2 AND ?3";
   }
 
