@@ -26,9 +26,9 @@ class SqlReportReads final : public ReportReads {
 
   std::vector<TickDay> tick_days(const std::string& from, const std::string& to) override {
     const std::string date = db_.data_text("entry_date");
-    auto q = db_.prepare("SELECT job_ref, " + date + ", worksheet_ref, " +
-                         db_.data_text("signoff") + " IS NOT NULL FROM sync_records" + kLiveEvents +
-                         " AND " + db_.data_text("kind") +
+    auto q = db_.prepare("SELECT job_ref, " + date + ", worksheet_ref, CASE WHEN " +
+                         db_.data_text("signoff") + " IS NULL THEN 0 ELSE 1 END FROM sync_records" +
+                         kLiveEvents + " AND " + db_.data_text("kind") +
                          " IN ('complete', 'skip') AND job_ref IS NOT NULL AND worksheet_ref IS"
                          " NOT NULL AND " +
                          date + " BETWEEN ?2 AND ?3");
