@@ -13,8 +13,8 @@ namespace rezevo::notices {
 namespace {
 
 std::optional<Sender> sender_for(const NoticeServer& server, store::RecordTx& tx,
-                                 const std::string& company_id,
-                                 const store::NoticeSettingsRow& row, std::int64_t now) {
+                                 const std::string& company_id, const store::NoticeSettingsRow& row,
+                                 std::int64_t now) {
   auto name = server.store.accounts().company_name(company_id);
   if (!name) return std::nullopt;
   return std::optional<Sender>(
@@ -25,8 +25,7 @@ std::optional<Sender> sender_for(const NoticeServer& server, store::RecordTx& tx
 }  // namespace
 
 bool queue_sign_off_receipts(const NoticeServer& server, store::RecordTx& tx,
-                             const std::string& company_id,
-                             const std::string& signoff_id,
+                             const std::string& company_id, const std::string& signoff_id,
                              const std::vector<store::SyncRecord>& ticks) {
   if (signoff_id.empty()) return false;
   const auto row = tx.notices().settings();
@@ -46,8 +45,7 @@ std::optional<std::string> reminders_due_for(const nlohmann::json& stored,
   if (!settings.reminders) return std::nullopt;
   const auto local = local_time(settings.time_zone, now);
   if (!local || local->minute_of_day < settings.reminder_minute()) return std::nullopt;
-  const auto tomorrow =
-      sync::format_date(sync::CivilDate{sync::parse_date(local->date)->days + 1});
+  const auto tomorrow = sync::format_date(sync::CivilDate{sync::parse_date(local->date)->days + 1});
   if (reminders_for == tomorrow) return std::nullopt;
   return tomorrow;
 }

@@ -23,8 +23,7 @@ struct NoticeServer {
 };
 
 bool queue_sign_off_receipts(const NoticeServer& server, store::RecordTx& tx,
-                             const std::string& company_id,
-                             const std::string& signoff_id,
+                             const std::string& company_id, const std::string& signoff_id,
                              const std::vector<store::SyncRecord>& ticks);
 
 // The day reminders are due for now (tomorrow on the company's clock), when its reminders are on,

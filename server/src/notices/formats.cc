@@ -34,8 +34,8 @@ std::string money_text(std::int64_t pence, std::string_view language, std::strin
   const auto& layout = layout_of(language);
   const bool negative = pence < 0;
   // Written from the unsigned value, so the most negative amount has a positive twin.
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(pence) : static_cast<std::uint64_t>(pence);
+  const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(pence)
+                                           : static_cast<std::uint64_t>(pence);
   const std::string whole = std::to_string(magnitude / 100);
   const std::uint64_t cents = magnitude % 100;
   std::string grouped;
@@ -44,8 +44,8 @@ std::string money_text(std::int64_t pence, std::string_view language, std::strin
       grouped += layout.group;
     grouped += whole[i];
   }
-  std::string amount = grouped + std::string(layout.decimal) + (cents < 10 ? "0" : "") +
-                       std::to_string(cents);
+  std::string amount =
+      grouped + std::string(layout.decimal) + (cents < 10 ? "0" : "") + std::to_string(cents);
   std::string out = negative ? "\u2212" : "";
   if (layout.symbol_before)
     out += std::string(symbol) + std::string(layout.between) + amount;

@@ -33,15 +33,16 @@ bool safe_name(std::string_view zone) {
 // The offset from UTC at `when` from a TZif file (RFC 8536), using its 64-bit data. After the
 // file's last transition its last type holds.
 std::optional<std::int64_t> utc_offset(const std::string& data, std::int64_t when) {
-  if (data.size() < kHeader || data.compare(0, 4, "TZif") != 0 || data[4] < '2') return std::nullopt;
+  if (data.size() < kHeader || data.compare(0, 4, "TZif") != 0 || data[4] < '2')
+    return std::nullopt;
   const auto counts = [&](std::size_t base) {
     std::vector<std::int64_t> c;
     for (int i = 0; i < 6; ++i) c.push_back(big_endian(data, base + 20 + 4 * i, 4));
     return c;  // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
   };
   const auto v1 = counts(0);
-  const std::size_t v1_size = static_cast<std::size_t>(v1[3] * 5 + v1[4] * 6 + v1[5] +
-                                                        v1[2] * 8 + v1[1] + v1[0]);
+  const std::size_t v1_size =
+      static_cast<std::size_t>(v1[3] * 5 + v1[4] * 6 + v1[5] + v1[2] * 8 + v1[1] + v1[0]);
   const std::size_t base = kHeader + v1_size;
   if (data.size() < base + kHeader) return std::nullopt;
   const auto c = counts(base);

@@ -20,10 +20,9 @@ std::optional<Recipient> recipient_of(store::RecordTx& tx, const std::string& cu
   }
   if (!email) return std::nullopt;
   const auto language = sync::text_field(customer->data, "language");
-  return Recipient{customer_id, *email,
-                   language && is_language(*language) ? *language : company_language,
-                   util::mail_safe_phrase(sync::text_field(customer->data, "name").value_or(""))
-                       .value_or("")};
+  return Recipient{
+      customer_id, *email, language && is_language(*language) ? *language : company_language,
+      util::mail_safe_phrase(sync::text_field(customer->data, "name").value_or("")).value_or("")};
 }
 
 }  // namespace rezevo::notices

@@ -86,19 +86,17 @@ void register_routes(http::Router& router, app::Services& services,
                http::write_json(res, {{"notices", std::move(notices)}});
              });
 
-  router.add_open("GET", "/notices/unsubscribe",
-                  [&](const http::Request& req, httplib::Response& res) {
-                    const auto token = token_of(req);
-                    const auto target = read_link_token(services.store.notices().signing_key(),
-                                                        token, util::now_seconds());
-                    if (!target)
-                      return write_page(res, 400,
-                                        answer_page("en-GB", "", fixed_words("en-GB").page_invalid));
-                    const auto company = accounts.company_name(target->company_id).value_or("");
-                    write_page(res, 200,
-                               question_page(target->language, company,
-                                             "/notices/unsubscribe?token=" + token));
-                  });
+  router.add_open(
+      "GET", "/notices/unsubscribe", [&](const http::Request& req, httplib::Response& res) {
+        const auto token = token_of(req);
+        const auto target =
+            read_link_token(services.store.notices().signing_key(), token, util::now_seconds());
+        if (!target)
+          return write_page(res, 400, answer_page("en-GB", "", fixed_words("en-GB").page_invalid));
+        const auto company = accounts.company_name(target->company_id).value_or("");
+        write_page(res, 200,
+                   question_page(target->language, company, "/notices/unsubscribe?token=" + token));
+      });
 
   // Also the one-click unsubscribe of mail programs (RFC 8058), whose small form body is ignored.
   router.add_open(
@@ -106,11 +104,9 @@ void register_routes(http::Router& router, app::Services& services,
       [&](const http::Request& req, httplib::Response& res) {
         const auto token = token_of(req);
         const auto now = util::now_seconds();
-        const auto target =
-            read_link_token(services.store.notices().signing_key(), token, now);
+        const auto target = read_link_token(services.store.notices().signing_key(), token, now);
         if (!target)
-          return write_page(res, 400,
-                            answer_page("en-GB", "", fixed_words("en-GB").page_invalid));
+          return write_page(res, 400, answer_page("en-GB", "", fixed_words("en-GB").page_invalid));
         const auto company = accounts.company_name(target->company_id).value_or("");
         const auto& words = fixed_words(target->language);
         const auto tx = records.write(target->company_id);

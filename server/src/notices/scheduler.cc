@@ -9,8 +9,7 @@
 
 namespace rezevo::notices {
 
-Scheduler::Scheduler(store::Store& store, std::string public_url,
-                     std::function<void()> mail_queued)
+Scheduler::Scheduler(store::Store& store, std::string public_url, std::function<void()> mail_queued)
     : store_(store),
       public_url_(std::move(public_url)),
       mail_queued_(std::move(mail_queued)),
@@ -52,8 +51,7 @@ void Scheduler::run_due_companies() {
       const auto now = util::now_seconds();
       if (!reminders_due_for(company.settings, company.reminders_for, now)) continue;
       const auto tx = store_.sync_records().write(company.company_id);
-      const bool queued =
-          run_reminders_when_due(server, *tx, company.company_id, now);
+      const bool queued = run_reminders_when_due(server, *tx, company.company_id, now);
       tx->commit();
       mailed = mailed || queued;
     }

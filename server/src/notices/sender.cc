@@ -22,9 +22,8 @@ Sender::Sender(store::RecordTx& tx, NoticeSettings settings, CompanyContext comp
 
 store::NoticeOutcome Sender::send(const store::Notice& notice, const Recipient& to,
                                   const NoticeValues& values) {
-  const auto outcome =
-      tx_.notices().send(notice, compose(notice.kind, to, values), company_.now,
-                         {company_.now - kDay, settings_.daily_limit});
+  const auto outcome = tx_.notices().send(notice, compose(notice.kind, to, values), company_.now,
+                                          {company_.now - kDay, settings_.daily_limit});
   if (outcome == store::NoticeOutcome::queued) ++queued_;
   if (outcome == store::NoticeOutcome::limited) ++limited_;
   return outcome;
@@ -57,12 +56,9 @@ store::OutgoingMail Sender::compose(const std::string& kind, const Recipient& to
                       company_.now + kLinkLifetime);
   std::string body = fill(wording.body);
   body += "\n\n-- \n" + util::fill_holes(fixed.footer, {{"company", company}, {"link", link}});
-  return {to.email,
-          one_line(fill(wording.subject)),
-          std::move(body),
-          company_.company_name,
-          settings_.reply_to,
-          link};
+  return {to.email,           one_line(fill(wording.subject)),
+          std::move(body),    company_.company_name,
+          settings_.reply_to, link};
 }
 
 }  // namespace rezevo::notices

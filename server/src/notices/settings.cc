@@ -98,11 +98,11 @@ json settings_json(const NoticeSettings& s) {
   for (const auto& [language, kinds] : s.wording)
     for (const auto& [kind, w] : kinds)
       wording[language][kind] = {{"subject", w.subject}, {"body", w.body}};
-  return {{"reminders", s.reminders},     {"receipts", s.receipts},
+  return {{"reminders", s.reminders},         {"receipts", s.receipts},
           {"reminder_time", s.reminder_time}, {"trigger", s.trigger},
-          {"time_zone", s.time_zone},     {"language", s.language},
-          {"reply_to", s.reply_to},       {"currency", s.currency},
-          {"daily_limit", s.daily_limit}, {"wording", std::move(wording)}};
+          {"time_zone", s.time_zone},         {"language", s.language},
+          {"reply_to", s.reply_to},           {"currency", s.currency},
+          {"daily_limit", s.daily_limit},     {"wording", std::move(wording)}};
 }
 
 NoticeSettings read_settings(http::JsonBody& body) {

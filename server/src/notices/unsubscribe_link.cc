@@ -54,8 +54,8 @@ std::vector<std::string> split(const std::string& text, char by) {
 
 std::string make_link_token(const std::string& key, const LinkTarget& target,
                             std::int64_t expires_at) {
-  const std::string payload = target.company_id + ' ' + target.customer_id + ' ' +
-                              target.language + ' ' + std::to_string(expires_at);
+  const std::string payload = target.company_id + ' ' + target.customer_id + ' ' + target.language +
+                              ' ' + std::to_string(expires_at);
   const std::string mac = signature(key, payload);
   return base64url(reinterpret_cast<const unsigned char*>(payload.data()), payload.size()) + '.' +
          base64url(reinterpret_cast<const unsigned char*>(mac.data()), mac.size());

@@ -38,7 +38,7 @@ struct NoticeAllowance {
 
 struct NoticeRun {
   std::int64_t at = 0;
-  std::string note;  // empty when the run went well
+  std::string note;                          // empty when the run went well
   std::optional<std::string> reminders_for;  // the day the reminders were for, if it sent them
 };
 

@@ -27,7 +27,7 @@ bool later(const store::SyncRecord& a, const store::SyncRecord& b) {
 }  // namespace
 
 std::optional<SignOffResult> sign_off(store::RecordTx& tx, const std::string& worksheet_id,
-                                       const std::string& by) {
+                                      const std::string& by) {
   const auto sheet = tx.get("worksheet", worksheet_id);
   if (!sheet || sheet->deleted) return std::nullopt;
 
@@ -38,7 +38,8 @@ std::optional<SignOffResult> sign_off(store::RecordTx& tx, const std::string& wo
   for (auto& e : tx.unsigned_events(worksheet_id))
     if (is_tick(e.data)) ticks.push_back(std::move(e));
   if (ticks.empty())
-    return SignOffResult{{{"events", 0}, {"jobs_updated", 0}, {"removed_from_worksheet", 0}}, {}, {}};
+    return SignOffResult{
+        {{"events", 0}, {"jobs_updated", 0}, {"removed_from_worksheet", 0}}, {}, {}};
 
   std::map<std::string, JobTicks> jobs;
   for (const auto& t : ticks) {

@@ -15,13 +15,13 @@
 namespace rezevo::sync {
 
 struct SignOffResult {
-  nlohmann::json answer;  // `events`, `jobs_updated`, `removed_from_worksheet`
-  std::string signoff_id;  // empty when there was nothing to sign off
+  nlohmann::json answer;                 // `events`, `jobs_updated`, `removed_from_worksheet`
+  std::string signoff_id;                // empty when there was nothing to sign off
   std::vector<store::SyncRecord> ticks;  // the ticks it took, as now stored
 };
 
 // None when there is no such worksheet. The caller commits.
 std::optional<SignOffResult> sign_off(store::RecordTx& tx, const std::string& worksheet_id,
-                                       const std::string& by);
+                                      const std::string& by);
 
 }  // namespace rezevo::sync

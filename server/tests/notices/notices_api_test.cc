@@ -62,9 +62,11 @@ TEST(Notices, RemindersReachExactlyTheCustomersWhoChoseThemAndHaveAnAddress) {
   co.wait_for_reminder_run();
   co.wait_until_settled({"wants", "german"});
 
-  for (const auto& [address, count] : std::vector<std::pair<std::string, std::size_t>>{
-           {"wendy@example.com", 1}, {"greta@example.com", 1}, {"dan@example.com", 0},
-           {"nick@example.com", 0}})
+  for (const auto& [address, count] :
+       std::vector<std::pair<std::string, std::size_t>>{{"wendy@example.com", 1},
+                                                        {"greta@example.com", 1},
+                                                        {"dan@example.com", 0},
+                                                        {"nick@example.com", 0}})
     EXPECT_EQ(co.mail_to(address).size(), count) << address;
   const auto wendy = co.mail_to("wendy@example.com").at(0);
   EXPECT_EQ(header_of(wendy, "Reply-To"), "office@clearview.example");
@@ -88,13 +90,13 @@ TEST(Notices, RemindersReachExactlyTheCustomersWhoChoseThemAndHaveAnAddress) {
 TEST(Notices, AReceiptCarriesTheVisitsThePaymentAndTheBalanceAfterIt) {
   NoticeCompany co;
   co.add_customer({"anna", "Anna Alt", true, "anna@example.com", "de"}, 1500);
-  store::LedgerEntry carried;
-  carried.uuid = "old-1";
-  carried.customer = "anna";
-  carried.date = "2026-01-05";
-  carried.kind = "charge";
-  carried.amount_pence = 2000;
-  co.add_ledger({carried});
+  store::LedgerEntry old;
+  old.uuid = "old-1";
+  old.customer = "anna";
+  old.date = "2026-01-05";
+  old.kind = "charge";
+  old.amount_pence = 2000;
+  co.add_ledger({old});
   do_visit(co, "anna", 1000);
   co.save_settings(receipts_in("en-GB"));
   ASSERT_EQ(sign_off(co).status, 200);
@@ -145,24 +147,31 @@ TEST(Notices, AServerKilledBetweenQueueingAndSendingStillSendsOnceWithTwoProcess
   NoticeCompany co;
   co.add_customer({"kim", "Kim Killed", true, "kim@example.com"});
   co.add_customer({"gone", "Gus Gone", true, "gus@example.com"});
+  co.add_customer({"rex", "Rex Receipt", true, "rex@example.com"});
   co.restart(false, false);  // no e-mail: queued mail waits
   co.save_settings(kReminders);
   co.wait_for_reminder_run();
   co.remove("worksheet_item", "gone-row");  // unticked after queueing, before sending
-  do_visit(co, "kim");
+  do_visit(co, "rex");                      // done today: signing off takes it off the sheet
   auto both = kReminders;
   both.update(receipts_in("en-GB"));
   co.save_settings(both);
   ASSERT_EQ(sign_off(co).status, 200);
-  EXPECT_EQ(co.history("kim").size(), 2u);
-  EXPECT_EQ(co.history("kim").at(0).at("status"), "waiting");
+  EXPECT_EQ(co.history("rex").at(0).at("status"), "waiting");
 
   co.restart(true, true);  // SIGKILL, then two servers that send, on the same database
   const auto second = co.another_server();
-  co.wait_until_settled({"kim", "gone"});
-  EXPECT_EQ(co.mail_to("kim@example.com").size(), 2u);  // the reminder and the receipt
+  co.wait_until_settled({"kim", "gone", "rex"});
+  EXPECT_EQ(co.mail_to("kim@example.com").size(), 1u);
   EXPECT_EQ(co.mail_to("gus@example.com").size(), 0u);
+  const auto rex = co.mail_to("rex@example.com");
+  ASSERT_EQ(rex.size(), 1u);  // the receipt; the reminder went with the visit done early
+  EXPECT_EQ(header_of(rex[0], "Subject"), "Done today: your receipt from Clear View");
   EXPECT_EQ(co.history("gone").at(0).at("status"), "withdrawn");
+  const auto rex_history = co.history("rex");
+  ASSERT_EQ(rex_history.size(), 2u);
+  EXPECT_EQ(rex_history.at(0).at("status"), "sent");
+  EXPECT_EQ(rex_history.at(1).at("status"), "withdrawn");
 }
 
 TEST(Notices, TheUnsubscribeLinkTurnsTheChoiceOffOnceAndDoesNothingElse) {
@@ -253,14 +262,15 @@ TEST(Notices, SettingsAreForAdminsAndRefuseWhatBreaksARule) {
       {{{"wording", {{"de", {{"receipt", {{"subject", "a\nb"}, {"body", "x"}}}}}}}}, "wording"},
   };
   for (const auto& [body, field] : refused) {
-    const auto r = co.api().send("PUT", "/company/notices", body.dump(),
-                                 {{"Authorization", "Bearer " + co.admin()},
-                                  {"Content-Type", "application/json"}});
+    const auto r = co.api().send(
+        "PUT", "/company/notices", body.dump(),
+        {{"Authorization", "Bearer " + co.admin()}, {"Content-Type", "application/json"}});
     EXPECT_EQ(r.status, 422) << body.dump();
     EXPECT_EQ(r.json.at("detail").at(0).at("loc").at(1), field) << r.body;
   }
   const auto saved = co.save_settings(
-      {{"wording", {{"de", {{"receipt", {{"subject", "Quittung"}, {"body", "Hallo {customer}"}}}}}}}});
+      {{"wording",
+        {{"de", {{"receipt", {{"subject", "Quittung"}, {"body", "Hallo {customer}"}}}}}}}});
   EXPECT_EQ(saved.at("settings").at("wording").at("de").at("receipt").at("subject"), "Quittung");
   EXPECT_EQ(saved.at("defaults").size(), 9u);
 }

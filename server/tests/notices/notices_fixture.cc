@@ -69,8 +69,8 @@ void NoticeCompany::restart(bool with_mail, bool hard) {
 }
 
 json NoticeCompany::push_op(const json& op) {
-  const auto r = api_->post("/sync/push", {{"schema_version", 3}, {"ops", json::array({op})}},
-                            admin_);
+  const auto r =
+      api_->post("/sync/push", {{"schema_version", 3}, {"ops", json::array({op})}}, admin_);
   if (r.status != 200) throw std::runtime_error("push: " + r.body);
   return r.json.at("results").at(0);
 }
@@ -115,7 +115,8 @@ void NoticeCompany::add_customer(const NoticeCustomer& c, std::int64_t price_pen
        {"frequency_weeks", 4},
        {"next_due", tomorrow()},
        {"status", "Active"}});
-  put("worksheet_item", c.id + "-row", {{"worksheet", "ws"}, {"job", c.id + "-job"}, {"position", 1}});
+  put("worksheet_item", c.id + "-row",
+      {{"worksheet", "ws"}, {"job", c.id + "-job"}, {"position", 1}});
 }
 
 void NoticeCompany::add_ledger(const std::vector<store::LedgerEntry>& rows) {
@@ -126,9 +127,9 @@ void NoticeCompany::add_ledger(const std::vector<store::LedgerEntry>& rows) {
 }
 
 json NoticeCompany::save_settings(const json& settings) {
-  const auto r = api_->send("PUT", "/company/notices", settings.dump(),
-                            {{"Authorization", "Bearer " + admin_},
-                             {"Content-Type", "application/json"}});
+  const auto r =
+      api_->send("PUT", "/company/notices", settings.dump(),
+                 {{"Authorization", "Bearer " + admin_}, {"Content-Type", "application/json"}});
   if (r.status != 200) throw std::runtime_error("settings refused: " + r.body);
   return r.json;
 }

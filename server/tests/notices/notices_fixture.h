@@ -19,7 +19,7 @@ struct NoticeCustomer {
   std::string id;
   std::string name;
   bool notices = true;
-  std::string email = {};  // none when empty
+  std::string email = {};     // none when empty
   std::string language = {};  // the company's when empty
 };
 

@@ -13,17 +13,18 @@ std::vector<QueuedMail> SqlMailQueue::claim_due(std::int64_t now, std::int64_t l
         "UPDATE mail_outbox SET next_attempt_at = ?2 WHERE id IN ("
         " SELECT id FROM mail_outbox WHERE sent_at IS NULL AND next_attempt_at <= ?1"
         " ORDER BY id LIMIT ?3" +
-        std::string(db.skip_locked()) + ") RETURNING id, recipient, subject, body, attempts, from_name, reply_to, unsubscribe_url");
+        std::string(db.skip_locked()) +
+        ") RETURNING id, recipient, subject, body, attempts, from_name, reply_to, unsubscribe_url");
     q.bind_all(now, lease_until, limit);
     const auto optional_text = [&q](int column) {
       return q.is_null(column) ? std::nullopt : std::optional<std::string>(q.text(column));
     };
     std::vector<QueuedMail> taken;
     while (q.step())
-      taken.push_back({q.integer(0),
-                       {q.text(1), q.text(2), q.text(3), optional_text(5), optional_text(6),
-                        optional_text(7)},
-                       static_cast<int>(q.integer(4))});
+      taken.push_back(
+          {q.integer(0),
+           {q.text(1), q.text(2), q.text(3), optional_text(5), optional_text(6), optional_text(7)},
+           static_cast<int>(q.integer(4))});
     return taken;
   });
   // RETURNING gives no order.
@@ -44,8 +45,9 @@ void SqlMailQueue::withdraw_stale_notices(std::int64_t now) {
     std::vector<std::int64_t> stale;
     while (q.step()) stale.push_back(q.integer(0));
     for (const auto id : stale) {
-      db.prepare("UPDATE mail_outbox SET next_attempt_at = ?2, last_error = 'withdrawn'"
-                 " WHERE id = ?1")
+      db.prepare(
+            "UPDATE mail_outbox SET next_attempt_at = ?2, last_error = 'withdrawn'"
+            " WHERE id = ?1")
           .bind_all(id, kNeverAgain)
           .run();
       db.prepare("UPDATE notice_log SET status = 'withdrawn' WHERE mail_id = ?1")

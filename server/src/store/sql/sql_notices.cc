@@ -19,8 +19,7 @@ std::optional<std::string> optional_text(const Query& q, int column) {
 
 class SqlNoticeTx final : public NoticeTx {
  public:
-  SqlNoticeTx(Connection& db, std::string company_id)
-      : db_(db), company_(std::move(company_id)) {}
+  SqlNoticeTx(Connection& db, std::string company_id) : db_(db), company_(std::move(company_id)) {}
 
   std::optional<NoticeSettingsRow> settings() override {
     auto q = db_.prepare(
@@ -63,8 +62,8 @@ class SqlNoticeTx final : public NoticeTx {
         "INSERT INTO notice_log (company_id, notice_key, customer, kind, status, created_at)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (company_id, notice_key) DO NOTHING"
         " RETURNING id");
-    log.bind_all(company_, notice.key, notice.customer, notice.kind,
-                 limited ? "limited" : "queued", now);
+    log.bind_all(company_, notice.key, notice.customer, notice.kind, limited ? "limited" : "queued",
+                 now);
     if (!log.step()) return NoticeOutcome::known;
     const std::int64_t notice_id = log.integer(0);
     if (limited) return NoticeOutcome::limited;
@@ -89,7 +88,8 @@ class SqlNoticeTx final : public NoticeTx {
   std::vector<std::string> jobs_due(const std::string& date) override {
     auto q = db_.prepare(
         "SELECT uuid FROM sync_records WHERE company_id = ?1 AND entity = 'job' AND deleted = ?3"
-        " AND " + db_.data_text("next_due") + " = ?2 ORDER BY uuid");
+        " AND " +
+        db_.data_text("next_due") + " = ?2 ORDER BY uuid");
     q.bind_all(company_, date, false);
     std::vector<std::string> out;
     while (q.step()) out.push_back(q.text(0));
@@ -113,10 +113,9 @@ class SqlNoticeTx final : public NoticeTx {
   }
 
   bool use_link(const std::string& token_hash, std::int64_t now) override {
-    return db_
-               .prepare(
-                   "INSERT INTO notice_links_used (token_hash, used_at) VALUES (?1, ?2)"
-                   " ON CONFLICT (token_hash) DO NOTHING")
+    return db_.prepare(
+                  "INSERT INTO notice_links_used (token_hash, used_at) VALUES (?1, ?2)"
+                  " ON CONFLICT (token_hash) DO NOTHING")
                .bind_all(token_hash, now)
                .run() == 1;
   }
