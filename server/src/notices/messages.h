@@ -15,7 +15,7 @@ inline constexpr const char* kCurrencyRule = "The money symbol is 1 to 8 charact
 inline constexpr const char* kWordingRule =
     "A notice's wording needs a subject of one line of at most 200 characters and a text of at "
     "most 5000 characters.";
-inline constexpr const char* kNoCustomer = "no such customer";
+inline constexpr const char* kNoCustomer = "no such customer in this company";
 // A run's note for the Settings screen.
 inline constexpr const char* kLimitReached =
     "The daily limit of {limit} customer e-mails was reached: {count} were not sent.";
