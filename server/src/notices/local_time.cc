@@ -1,6 +1,7 @@
 #include "notices/local_time.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -61,7 +62,11 @@ std::optional<std::int64_t> utc_offset(const std::string& data, std::int64_t whe
 
 std::optional<std::string> zone_file(std::string_view zone) {
   if (!safe_name(zone)) return std::nullopt;
-  std::ifstream in("/usr/share/zoneinfo/" + std::string(zone), std::ios::binary);
+  const std::filesystem::path path = "/usr/share/zoneinfo/" + std::string(zone);
+  std::error_code ec;
+  // A folder of zones ("Europe") opens like a file but cannot be read.
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
