@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "auth/session.h"
 #include "http/errors.h"
@@ -34,6 +35,15 @@ void require_schema(const json* version) {
     throw http::HttpError(426, msg::kSchemaTooOld);
 }
 
+// A whole-number field of the body, or none when it is absent; anything else is a field error.
+std::optional<std::int64_t> optional_whole_number(http::JsonBody& body, const std::string& field) {
+  const json* value = body.value(field);
+  if (!value) return std::nullopt;
+  const auto number = whole_number(*value);
+  if (!number) body.reject(field, msg::kWholeNumber);
+  return number;
+}
+
 std::string today_local() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -59,9 +69,10 @@ void register_routes(http::Router& router, app::Services& services) {
           body.reject("ops", msg::kChangesRequired);
         else if (ops->size() > kMaxOpsPerPush)
           body.reject("ops", msg::kTooManyChanges);
+        const auto company_epoch = optional_whole_number(body, "company_epoch");
         body.finish();
         const auto tx = records.write(who.company_id);
-        json results = apply_push(*tx, actor_of(who), *ops);
+        json results = apply_push(*tx, actor_of(who), *ops, company_epoch);
         tx->commit();
         http::write_json(res, {{"results", std::move(results)}});
       },
