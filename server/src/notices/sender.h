@@ -33,7 +33,6 @@ class Sender {
   Sender(store::RecordTx& tx, NoticeSettings settings, CompanyContext company);
 
   const NoticeSettings& settings() const { return settings_; }
-  const CompanyContext& company() const { return company_; }
 
   store::NoticeOutcome send(const store::Notice& notice, const Recipient& to,
                             const NoticeValues& values);
