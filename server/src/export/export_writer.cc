@@ -1,0 +1,120 @@
+#include "export/export_writer.h"
+
+#include "export/csv.h"
+#include "export/layout.h"
+#include "export/readme.h"
+#include "util/clock.h"
+
+namespace rezevo::open_export {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kRecordPage = 1000;
+constexpr std::int64_t kLedgerPage = 2000;
+
+template <typename Names>
+std::string header_row(const Names& names) {
+  std::string out;
+  for (const auto& n : names) {
+    if (!out.empty()) out += ',';
+    out += plain_cell(n);
+  }
+  return out + "\r\n";
+}
+
+std::string optional_cell(const std::optional<std::string>& text) {
+  return text ? text_cell(*text) : std::string();
+}
+
+void append_record(std::string& out, const sync::EntityDef& entity, const store::CopiedRecord& r) {
+  out += text_cell(r.uuid) + ',' + std::to_string(r.version) + ',' + text_cell(r.updated_by) + ',' +
+         text_cell(r.updated_at);
+  if (entity.open) {
+    out += ',' + text_cell(r.data_json) + "\r\n";
+    return;
+  }
+  const auto data = json::parse(r.data_json);
+  for (const auto& f : entity.fields) {
+    out += ',';
+    const auto it = data.find(f.name);
+    if (it != data.end() && !it->is_null()) out += field_cell(f, *it);
+  }
+  out += "\r\n";
+}
+
+void append_ledger(std::string& out, const store::LedgerEntry& e) {
+  out += text_cell(e.uuid) + ',' + text_cell(e.customer) + ',' + optional_cell(e.job) + ',' +
+         plain_cell(e.date) + ',' + text_cell(e.kind) + ',' + amount_text(e.amount_pence) + ',' +
+         optional_cell(e.method) + ',' + text_cell(e.details) + "\r\n";
+}
+
+}  // namespace
+
+std::int64_t write_export(store::Store& store, const std::string& company_id,
+                          const ZipWriter::Sink& sink) {
+  const auto people = store.people().list(company_id);
+  const auto tx = store.sync_records().read(company_id);
+  auto& copy = tx->company_copy();
+  ZipWriter zip(sink);
+  json rows = json::object();
+  std::string page_text;
+  for (const auto& file : record_files()) {
+    const auto& entity = *sync::find_entity(file.entity);
+    zip.begin(std::string(file.file));
+    zip.write(kUtf8Mark);
+    zip.write(header_row(record_columns(entity)));
+    std::int64_t count = 0;
+    for (std::int64_t after = 0;;) {
+      const auto page = copy.records_of(std::string(file.entity), after, kRecordPage);
+      page_text.clear();
+      for (const auto& r : page) append_record(page_text, entity, r);
+      zip.write(page_text);
+      count += static_cast<std::int64_t>(page.size());
+      if (static_cast<std::int64_t>(page.size()) < kRecordPage) break;
+      after = page.back().seq;
+    }
+    rows[std::string(file.file)] = count;
+  }
+
+  zip.begin(std::string(kLedgerFile));
+  zip.write(kUtf8Mark);
+  zip.write(header_row(kLedgerColumns));
+  std::int64_t ledger_rows = 0;
+  for (std::optional<store::LedgerEntry> after;;) {
+    const auto page = copy.ledger_rows(after, kLedgerPage);
+    page_text.clear();
+    for (const auto& e : page) append_ledger(page_text, e);
+    zip.write(page_text);
+    ledger_rows += static_cast<std::int64_t>(page.size());
+    if (static_cast<std::int64_t>(page.size()) < kLedgerPage) break;
+    after = page.back();
+  }
+  rows[std::string(kLedgerFile)] = ledger_rows;
+
+  zip.begin(std::string(kPeopleFile));
+  zip.write(kUtf8Mark);
+  zip.write(header_row(kPeopleColumns));
+  for (const auto& p : people)
+    zip.write(text_cell(p.id) + ',' + text_cell(p.name) + ',' + text_cell(p.email) + ',' +
+              text_cell(p.role) + ',' + (p.active ? "true" : "false") + "\r\n");
+  rows[std::string(kPeopleFile)] = people.size();
+
+  zip.begin(std::string(kReadme));
+  zip.write(readme_text());
+  zip.begin(std::string(kManifest));
+  zip.write(json{
+      {"export", "orvella-rezevo"},
+      {"format", kFormat},
+      {"company_id", company_id},
+      {"company_name", store.accounts().company_name(company_id).value_or("")},
+      {"made_at", util::iso8601_utc(util::now_seconds())},
+      {"rows",
+       rows}}.dump(2));
+  zip.close();
+  std::int64_t total = 0;
+  for (const auto& [file, n] : rows.items()) total += n.get<std::int64_t>();
+  return total;
+}
+
+}  // namespace rezevo::open_export
