@@ -8,15 +8,6 @@ bool needs_quotes(std::string_view text) {
          text.front() == ' ' || text.back() == ' ';
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
 bool runs_in_a_spreadsheet(std::string_view text) {
   return !text.empty() &&
          std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos;
@@ -24,14 +15,50 @@ bool runs_in_a_spreadsheet(std::string_view text) {
 
 }  // namespace
 
-std::string text_cell(std::string_view text) {
-  const std::string escaped =
-      runs_in_a_spreadsheet(text) ? "'" + std::string(text) : std::string(text);
-  return needs_quotes(escaped) ? quoted(escaped) : escaped;
+void CsvRows::next_cell() {
+  if (!first_) out_ += ',';
+  first_ = false;
 }
 
-std::string plain_cell(std::string_view text) {
-  return !text.empty() && needs_quotes(text) ? quoted(text) : std::string(text);
+void CsvRows::quoted(std::string_view text) {
+  out_ += '"';
+  for (const char c : text) {
+    if (c == '"') out_ += '"';
+    out_ += c;
+  }
+  out_ += '"';
+}
+
+void CsvRows::text(std::string_view text) {
+  next_cell();
+  if (runs_in_a_spreadsheet(text)) {
+    const std::string escaped = "'" + std::string(text);
+    if (needs_quotes(escaped))
+      quoted(escaped);
+    else
+      out_ += escaped;
+  } else if (needs_quotes(text)) {
+    quoted(text);
+  } else {
+    out_ += text;
+  }
+}
+
+void CsvRows::plain(std::string_view text) {
+  next_cell();
+  if (!text.empty() && needs_quotes(text))
+    quoted(text);
+  else
+    out_ += text;
+}
+
+void CsvRows::absent() {
+  next_cell();
+}
+
+void CsvRows::end_row() {
+  out_ += "\r\n";
+  first_ = true;
 }
 
 std::string_view unescaped_text(std::string_view cell) {

@@ -20,10 +20,26 @@ namespace rezevo::open_export {
 // The byte order mark each file starts with, by which spreadsheets know the text is UTF-8.
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// A text cell, escaped against formulas and quoted when it needs to be.
-std::string text_cell(std::string_view text);
-// A cell the server made (a number, a date): quoted only when it needs to be.
-std::string plain_cell(std::string_view text);
+// Writes rows into one buffer: cells separated by commas, each row ended by CR LF.
+class CsvRows {
+ public:
+  explicit CsvRows(std::string& out) : out_(out) {}
+
+  // A text cell, escaped against formulas and quoted when it needs to be.
+  void text(std::string_view text);
+  // A cell the server made (a number, a date): quoted only when it needs to be.
+  void plain(std::string_view text);
+  // A value that is not set.
+  void absent();
+  void end_row();
+
+ private:
+  void next_cell();
+  void quoted(std::string_view text);
+
+  std::string& out_;
+  bool first_ = true;
+};
 // The text a text cell holds, its escaping apostrophe dropped.
 std::string_view unescaped_text(std::string_view cell);
 

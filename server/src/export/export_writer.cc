@@ -16,37 +16,50 @@ constexpr std::int64_t kLedgerPage = 2000;
 template <typename Names>
 std::string header_row(const Names& names) {
   std::string out;
-  for (const auto& n : names) {
-    if (!out.empty()) out += ',';
-    out += plain_cell(n);
-  }
-  return out + "\r\n";
+  CsvRows row(out);
+  for (const auto& n : names) row.plain(n);
+  row.end_row();
+  return out;
 }
 
-std::string optional_cell(const std::optional<std::string>& text) {
-  return text ? text_cell(*text) : std::string();
+void optional_cell(CsvRows& row, const std::optional<std::string>& text) {
+  if (text)
+    row.text(*text);
+  else
+    row.absent();
 }
 
-void append_record(std::string& out, const sync::EntityDef& entity, const store::CopiedRecord& r) {
-  out += text_cell(r.uuid) + ',' + std::to_string(r.version) + ',' + text_cell(r.updated_by) + ',' +
-         text_cell(r.updated_at);
+void append_record(CsvRows& row, const sync::EntityDef& entity, const store::CopiedRecord& r) {
+  row.text(r.uuid);
+  row.plain(std::to_string(r.version));
+  row.text(r.updated_by);
+  row.text(r.updated_at);
   if (entity.open) {
-    out += ',' + text_cell(r.data_json) + "\r\n";
+    row.text(r.data_json);
+    row.end_row();
     return;
   }
   const auto data = json::parse(r.data_json);
   for (const auto& f : entity.fields) {
-    out += ',';
     const auto it = data.find(f.name);
-    if (it != data.end() && !it->is_null()) out += field_cell(f, *it);
+    if (it != data.end() && !it->is_null())
+      add_field_cell(row, f, *it);
+    else
+      row.absent();
   }
-  out += "\r\n";
+  row.end_row();
 }
 
-void append_ledger(std::string& out, const store::LedgerEntry& e) {
-  out += text_cell(e.uuid) + ',' + text_cell(e.customer) + ',' + optional_cell(e.job) + ',' +
-         plain_cell(e.date) + ',' + text_cell(e.kind) + ',' + amount_text(e.amount_pence) + ',' +
-         optional_cell(e.method) + ',' + text_cell(e.details) + "\r\n";
+void append_ledger(CsvRows& row, const store::LedgerEntry& e) {
+  row.text(e.uuid);
+  row.text(e.customer);
+  optional_cell(row, e.job);
+  row.plain(e.date);
+  row.text(e.kind);
+  row.plain(amount_text(e.amount_pence));
+  optional_cell(row, e.method);
+  row.text(e.details);
+  row.end_row();
 }
 
 }  // namespace
@@ -68,7 +81,8 @@ std::int64_t write_export(store::Store& store, const std::string& company_id,
     for (std::int64_t after = 0;;) {
       const auto page = copy.records_of(std::string(file.entity), after, kRecordPage);
       page_text.clear();
-      for (const auto& r : page) append_record(page_text, entity, r);
+      CsvRows rows_out(page_text);
+      for (const auto& r : page) append_record(rows_out, entity, r);
       zip.write(page_text);
       count += static_cast<std::int64_t>(page.size());
       if (static_cast<std::int64_t>(page.size()) < kRecordPage) break;
@@ -84,7 +98,8 @@ std::int64_t write_export(store::Store& store, const std::string& company_id,
   for (std::optional<store::LedgerEntry> after;;) {
     const auto page = copy.ledger_rows(after, kLedgerPage);
     page_text.clear();
-    for (const auto& e : page) append_ledger(page_text, e);
+    CsvRows rows_out(page_text);
+    for (const auto& e : page) append_ledger(rows_out, e);
     zip.write(page_text);
     ledger_rows += static_cast<std::int64_t>(page.size());
     if (static_cast<std::int64_t>(page.size()) < kLedgerPage) break;
@@ -95,9 +110,17 @@ std::int64_t write_export(store::Store& store, const std::string& company_id,
   zip.begin(std::string(kPeopleFile));
   zip.write(kUtf8Mark);
   zip.write(header_row(kPeopleColumns));
-  for (const auto& p : people)
-    zip.write(text_cell(p.id) + ',' + text_cell(p.name) + ',' + text_cell(p.email) + ',' +
-              text_cell(p.role) + ',' + (p.active ? "true" : "false") + "\r\n");
+  page_text.clear();
+  CsvRows people_out(page_text);
+  for (const auto& p : people) {
+    people_out.text(p.id);
+    people_out.text(p.name);
+    people_out.text(p.email);
+    people_out.text(p.role);
+    people_out.plain(p.active ? "true" : "false");
+    people_out.end_row();
+  }
+  zip.write(page_text);
   rows[std::string(kPeopleFile)] = people.size();
 
   zip.begin(std::string(kReadme));

@@ -125,22 +125,22 @@ std::optional<std::int64_t> parse_amount(std::string_view text) {
   return negative ? -pence : pence;
 }
 
-std::string field_cell(const sync::FieldDef& field, const json& value) {
+void add_field_cell(CsvRows& row, const sync::FieldDef& field, const json& value) {
   switch (field.kind) {
     case K::kInteger:
-      if (is_amount(field)) return plain_cell(amount_text(value.get<std::int64_t>()));
-      return plain_cell(value.dump());
+      if (is_amount(field)) return row.plain(amount_text(value.get<std::int64_t>()));
+      return row.plain(value.dump());
     case K::kNumber:
-      return plain_cell(value.dump());
+      return row.plain(value.dump());
     case K::kBoolean:
-      return value.get<bool>() ? "true" : "false";
+      return row.plain(value.get<bool>() ? "true" : "false");
     case K::kDate:
     case K::kDateTime:
-      return plain_cell(value.get<std::string>());
+      return row.plain(value.get_ref<const std::string&>());
     case K::kWeekdays:
-      return plain_cell(weekdays_text(value));
+      return row.plain(weekdays_text(value));
     default:
-      return text_cell(value.is_string() ? value.get<std::string>() : value.dump());
+      return row.text(value.is_string() ? value.get_ref<const std::string&>() : value.dump());
   }
 }
 

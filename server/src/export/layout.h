@@ -50,8 +50,8 @@ inline constexpr std::string_view kPeopleColumns[] = {"id", "name", "email", "ro
 std::string amount_text(std::int64_t pence);
 std::optional<std::int64_t> parse_amount(std::string_view text);
 
-// A field's value as a cell (escaped and quoted as needed).
-std::string field_cell(const sync::FieldDef& field, const nlohmann::json& value);
+// A field's value as the row's next cell (escaped and quoted as needed).
+void add_field_cell(CsvRows& row, const sync::FieldDef& field, const nlohmann::json& value);
 // A cell as the field's value: none for an absent value, a fault when it cannot be one.
 struct Decoded {
   bool valid = true;

@@ -52,7 +52,7 @@ void ZipWriter::begin(const std::string& name) {
   put(header, 0, 2);
   emit(header + name);
   z_ = {};
-  if (deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflate failed to start");
   open_ = true;
 }
