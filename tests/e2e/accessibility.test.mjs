@@ -61,22 +61,48 @@ describe('accessibility of every screen and dialog', { skip }, () => {
     return out;
   }
 
-  // Controls a finger presses that are smaller than 44 px either way, at phone width.
+  // Controls a finger presses, tick boxes and links included, that are smaller than 44 px
+  // either way at phone width, and pairs of them whose pressed areas overlap.
   async function smallTargets(name) {
     await page.setViewportSize(PHONE);
-    const small = await page.evaluate(() =>
-      [...document.querySelectorAll('button, select, textarea, input:not([type=checkbox]):not([type=radio]):not([type=hidden]), [role=tab]')]
-        .filter((el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden')
-        .filter((el) => {
-          const r = el.getBoundingClientRect();
-          return r.height < 44 || r.width < 44;
-        })
-        .map((el) => {
-          const r = el.getBoundingClientRect();
-          return `${el.tagName.toLowerCase()}${el.id ? `#${el.id}` : ''}${el.dataset.act ? `[data-act=${el.dataset.act}]` : ''} ${Math.round(r.width)}x${Math.round(r.height)}`;
-        }));
+    const found = await page.evaluate(() => {
+      const shown = [...document.querySelectorAll('button, select, textarea, input:not([type=hidden]), [role=tab], a[href]')]
+        .filter((el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden');
+      const named = (el) => {
+        const r = el.getBoundingClientRect();
+        return `${el.tagName.toLowerCase()}${el.type ? `[${el.type}]` : ''}${el.id ? `#${el.id}` : ''}${el.dataset.act ? `[data-act=${el.dataset.act}]` : ''} ${Math.round(r.width)}x${Math.round(r.height)}`;
+      };
+      const small = shown.filter((el) => {
+        const r = el.getBoundingClientRect();
+        return r.height < 44 || r.width < 44;
+      });
+      // neighbours share a layer: the fixed tab bar, a dialog or a calendar lies over the rest
+      const layer = (el) => el.closest('#nav, #bar, #banners, .modal, #drawer, .paypop, .datecal');
+      // the part of a control its scrolling panels leave in sight
+      const inSight = (el) => {
+        const r = el.getBoundingClientRect();
+        let [left, top, right, bottom] = [r.left, r.top, r.right, r.bottom];
+        for (let p = el.parentElement; p; p = p.parentElement) {
+          if (getComputedStyle(p).overflow === 'visible') continue;
+          const c = p.getBoundingClientRect();
+          [left, top, right, bottom] = [Math.max(left, c.left), Math.max(top, c.top), Math.min(right, c.right), Math.min(bottom, c.bottom)];
+        }
+        return { left, top, right, bottom };
+      };
+      const boxes = shown.map((el) => [el, inSight(el), layer(el)]);
+      const overlapping = [];
+      boxes.forEach(([a, ra, la], i) => {
+        for (const [b, rb, lb] of boxes.slice(i + 1)) {
+          if (la !== lb || a.contains(b) || b.contains(a)) continue;
+          const across = Math.min(ra.right, rb.right) - Math.max(ra.left, rb.left);
+          const down = Math.min(ra.bottom, rb.bottom) - Math.max(ra.top, rb.top);
+          if (across > 1 && down > 1) overlapping.push(`${named(a)} overlaps ${named(b)}`);
+        }
+      });
+      return [...small.map(named), ...overlapping];
+    });
     await page.setViewportSize(DESKTOP);
-    return small.map((s) => `${name}: ${s}`);
+    return found.map((s) => `${name}: ${s}`);
   }
 
   const section = async (view) => {

@@ -1,8 +1,9 @@
 // Backups in a real browser against a real server: the download is the
 // server's bytes, a check describes the file, and a restore (safety copy
 // first, polling through lost signal) puts the company back on this device
-// and on another; the refusals show their sentences; and an empty company
-// imports the standalone edition's file.
+// and on another, whose change made offline on the old data is dropped and
+// reported; the refusals show their sentences; and an empty company imports
+// the standalone edition's file.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -171,7 +172,7 @@ describe('Backup and restore', { skip }, () => {
     await settle(page);
   });
 
-  test('a restore saves a safety copy, rides out lost signal, reloads this device and resets the other', async () => {
+  test('a restore saves a safety copy, rides out lost signal, reloads this device and resets the other, dropping its offline change', async () => {
     const page = office.page;
     // The company changes after the backup: a customer added, one renamed.
     const before = await customerNames(page);
@@ -185,6 +186,14 @@ describe('Backup and restore', { skip }, () => {
     assert.ok((await customerNames(other.page)).includes('Added After Backup'));
     const restored = before.filter((n) => n !== 'Queued Quentin');
     assert.notDeepEqual(await customerNames(page), before);
+
+    // The other device loses signal and renames a customer the backup holds: the change waits.
+    await other.context.setOffline(true);
+    await other.page.evaluate((name) => {
+      const customer = BL.list('customer').find((c) => c.data.name === name);
+      BL.upsert('customer', customer.uuid, { name: 'Renamed Offline' });
+    }, restored.at(-1));
+    await until('the change to wait', () => other.page.evaluate(() => BL.pending() === 1));
 
     await openPanel();
     await checkFile(saved, PASSPHRASE);
@@ -227,10 +236,28 @@ describe('Backup and restore', { skip }, () => {
     await settle(page);
     assert.deepEqual(await customerNames(page), restored, 'this device shows the restored company');
 
-    // The other device's next pull starts again from the restored data.
+    // The other device comes back: its change made on the old data is not sent, it says so,
+    // and its next pull starts again from the restored data.
+    await other.context.setOffline(false);
+    const dropped = other.page.locator('#banners .banner', { hasText: 'was not sent' });
+    await dropped.waitFor();
+    assert.equal(await dropped.locator('.msg').innerText(),
+      '1 change waiting on this device was not sent: the company was restored from a backup, so this device now shows the restored data.');
+    assert.deepEqual(await seriousViolations(other.page, '#banners'), []);
+    await shoot(other.page, 'backup-dropped-changes');
     await settle(other.page);
     assert.ok(pulls.includes(true), 'a pull since the restore started again');
     assert.deepEqual(await customerNames(other.page), restored);
+    await settle(page);
+    assert.deepEqual(await customerNames(page), restored, 'the change made offline never reached the server');
+
+    // What it does from now on reaches the server; the banner goes once read.
+    await other.page.evaluate(() => BL.upsert('customer', BL.uuid(), { name: 'Added After Restore' }));
+    await settle(other.page);
+    await settle(page);
+    assert.ok((await customerNames(page)).includes('Added After Restore'));
+    await dropped.getByRole('button', { name: 'OK' }).click();
+    assert.equal(await dropped.count(), 0);
     assert.deepEqual([...office.errors, ...other.errors], []);
   });
 

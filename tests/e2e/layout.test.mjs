@@ -10,7 +10,7 @@ import { seriousViolations } from './support/axe.mjs';
 import { seedDemo } from './support/demo.mjs';
 import { launchBrowser, skipReason, startServer, until } from './support/harness.mjs';
 import { officeCore, send } from './support/rounds.mjs';
-import { DESKTOP, PHONE, shoot } from './support/shots.mjs';
+import { DESKTOP, PHONE, TABLET, shoot } from './support/shots.mjs';
 
 const skip = skipReason();
 const SHEET = 'Fifteen';
@@ -79,7 +79,7 @@ describe('the room the screens give their work', { skip }, () => {
     await server?.close();
   });
 
-  test('in End of Day at 1240 × 860 the due list folds away and a 15-job worksheet shows at least 12 rows', async () => {
+  test('in End of Day the due list folds away and a 15-job worksheet shows at least 12 rows at 1240 × 860 and 9 at 900 × 700', async () => {
     await page.goto(`${server.url}/?poll=2`);
     await signIn(page, logins.admin);
     await synced(page);
@@ -103,6 +103,11 @@ describe('the room the screens give their work', { skip }, () => {
       }).length;
     });
     assert.equal(outside, 0, 'no row button pokes out of its cell');
+    // a middle-sized window: the bar keeps one line, the rows theirs, and the worksheet most of the height
+    await page.setViewportSize(TABLET);
+    const middle = await rowsInView(page);
+    assert.ok(middle >= 9, `${middle} rows in view at ${TABLET.width} × ${TABLET.height}`);
+    await page.setViewportSize(DESKTOP);
     await shoot(page, 'layout-eod');
 
     await page.getByRole('button', { name: 'Show due jobs' }).click();

@@ -91,6 +91,7 @@ export function publicBL(c) {
     holdSync: c.holdSync,
     rejected: c.rejected,
     clearRejected: c.clearRejected,
+    clearDroppedByRestore: c.clearDroppedByRestore,
     config: c.config,
     ...pick(c, MODEL_API),
   };

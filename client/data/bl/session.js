@@ -39,6 +39,7 @@ export function makeSession({ env, S, settings, tokens, http, store, events, syn
     S.session = session;
     S.cursor = 0;
     S.epoch = -1;
+    S.companyEpoch = null;
     // a failure of an earlier session says nothing about this one
     Object.assign(S, { online: true, serverBusy: false, backoff: 0, n401: 0 });
     try {
@@ -122,9 +123,11 @@ export function makeSession({ env, S, settings, tokens, http, store, events, syn
       recs: new Map(),
       cursor: 0,
       epoch: -1,
+      companyEpoch: null,
       outbox: [],
       acked: [],
       rejected: [],
+      droppedByRestore: 0,
       db: null,
       names: {},
       ledger: null,

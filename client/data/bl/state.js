@@ -7,10 +7,12 @@ export function newState() {
     recs: new Map(), // confirmed records by "entity|uuid" (sync.js)
     cursor: 0,
     epoch: -1,
+    companyEpoch: null, // the company's own data epoch the copy was made under; null: not known yet
     outbox: [], // waiting changes, oldest first
     acked: [], // accepted changes whose confirmed copy has not arrived yet
     sending: null, // outbox entries in a push awaiting its answer (sync.js)
     rejected: [], // refused changes, for the banner; memory only
+    droppedByRestore: 0, // waiting changes dropped as the company was restored; memory only
     online: true,
     serverBusy: false, // the last failure was the server's own (5xx), not a lost signal
     syncing: false,

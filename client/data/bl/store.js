@@ -60,6 +60,7 @@ export function makeStore({ env, S, settings }) {
     k: 'sync',
     cursor: S.cursor,
     epoch: S.epoch,
+    companyEpoch: S.companyEpoch,
     seq: S.seq,
     lastSync: S.lastSync,
   });
@@ -95,6 +96,7 @@ export function makeStore({ env, S, settings }) {
     S.acked = entries.filter((e) => e.a !== undefined);
     S.cursor = sync ? sync.cursor : 0;
     S.epoch = sync ? sync.epoch : -1;
+    S.companyEpoch = sync && typeof sync.companyEpoch === 'number' ? sync.companyEpoch : null;
     S.lastSync = sync ? sync.lastSync : null;
     S.seq = Math.max(0, (sync && sync.seq) || 0, ...entries.map((e) => e.n));
     S.ledger = ledger ? ledger.v : null;

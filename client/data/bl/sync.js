@@ -32,6 +32,8 @@ const RECHECK_MS = 1500;
 const FIRST_BACKOFF_MS = 6000;
 const MAX_BACKOFF_MS = 60000;
 const POLL_S = 30;
+// The answer to a push made on the company's data from before a restore: nothing of it applied.
+const MADE_BEFORE_RESTORE = 409;
 
 // Raised when the session a round served has ended while the round waited for
 // an answer: nothing the round still holds may touch the state.
@@ -64,16 +66,49 @@ export function makeSync({ env, S, http, store, events, expired }) {
     }, ms);
   }
 
+  // The company's data was replaced since the waiting changes were made (a
+  // restore): they belong to data that is gone, so they are dropped, with those
+  // accepted before it, and counted for the banner. Changes made afterwards stay.
+  function dropChangesOfOldData() {
+    const gone = [...S.outbox, ...S.acked].map((e) => e.n);
+    S.droppedByRestore += S.outbox.length;
+    S.outbox = [];
+    S.acked = [];
+    bump(S);
+    return store.persistOutbox([], gone);
+  }
+
+  // The server refused the push as made before a restore: drop what waits and
+  // take the company again from the start, in this round's pull.
+  async function startAgainAfterRestore() {
+    await dropChangesOfOldData();
+    Object.assign(S, { cursor: 0, epoch: -1, companyEpoch: null });
+    store.persistMeta();
+  }
+
+  function pushBody(batch) {
+    const body = { schema_version: SCHEMA, ops: batch.map((e) => e.op) };
+    // the data the changes were made on; a device that does not know yet sends none
+    if (S.companyEpoch !== null) body.company_epoch = S.companyEpoch;
+    return body;
+  }
+
   async function pushAll(token) {
     while (S.outbox.length) {
       const batch = S.outbox.slice(0, BATCH);
       S.sending = new Set(batch); // creations the server may be applying now (actions/queue.js)
-      const answer = await http('POST', '/sync/push', {
-        schema_version: SCHEMA,
-        ops: batch.map((e) => e.op),
-      }).finally(() => {
-        S.sending = null;
-      });
+      let answer;
+      try {
+        answer = await http('POST', '/sync/push', pushBody(batch)).finally(() => {
+          S.sending = null;
+        });
+      } catch (err) {
+        if (err.status !== MADE_BEFORE_RESTORE) throw err;
+        checkSession(token);
+        await startAgainAfterRestore();
+        checkSession(token);
+        return;
+      }
       checkSession(token);
       if (!answer || !Array.isArray(answer.results)) throw unusable('push');
       const results = new Map();
@@ -141,6 +176,13 @@ export function makeSync({ env, S, http, store, events, expired }) {
       ) {
         throw unusable('pull');
       }
+      // Only the company's own epoch tells a restore; a worker's copy also starts
+      // again when what they may see changes, and that keeps their waiting changes.
+      const companyEpoch = typeof page.company_epoch === 'number' ? page.company_epoch : S.companyEpoch;
+      if (S.companyEpoch !== null && companyEpoch > S.companyEpoch) {
+        await dropChangesOfOldData();
+        checkSession(token);
+      }
       // an answer came: whatever failed before, the server is reachable again
       S.online = true;
       S.serverBusy = false;
@@ -174,10 +216,12 @@ export function makeSync({ env, S, http, store, events, expired }) {
           saved.push([key, rec]);
         }
       }
-      const moved = page.next_since !== S.cursor || page.epoch !== S.epoch;
+      const moved =
+        page.next_since !== S.cursor || page.epoch !== S.epoch || companyEpoch !== S.companyEpoch;
       const changed = Boolean(page.reset) || saved.length > 0 || moved;
       S.cursor = page.next_since;
       S.epoch = page.epoch;
+      S.companyEpoch = companyEpoch;
       if (changed) bump(S);
       received += saved.length;
       // "more" on a page that moved nothing would loop for ever
@@ -311,6 +355,10 @@ export function makeSync({ env, S, http, store, events, expired }) {
     rejected: () => S.rejected,
     clearRejected() {
       S.rejected = [];
+      events.emit('change');
+    },
+    clearDroppedByRestore() {
+      S.droppedByRestore = 0;
       events.emit('change');
     },
     // A session ended: no timer may fire for it and no old round may hold the mark.

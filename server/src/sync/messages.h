@@ -45,6 +45,9 @@ inline constexpr const char* kUuidRule = "uuid must be a record id";
 inline constexpr const char* kOpRule = "op must be \"upsert\" or \"delete\"";
 inline constexpr const char* kChangesRequired = "a list of changes is required";
 inline constexpr const char* kTooManyChanges = "at most 100 changes can be sent in one push";
+inline constexpr const char* kMadeBeforeRestore =
+    "These changes were made before the company was restored from a backup, so none of them "
+    "were applied.";
 inline constexpr const char* kUserIdsRequired = "a list of user ids is required";
 inline constexpr const char* kDateRule = "must be a date written YYYY-MM-DD";
 inline constexpr const char* kWholeNumber = "must be a whole number";

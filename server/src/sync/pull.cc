@@ -72,10 +72,11 @@ std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRe
   const auto tx = store.read(actor.company_id);
   const std::vector<std::string> entities = pulled_entities(request.entities);
   std::optional<WorkerScope> scope;
-  std::int64_t epoch = tx->epoch();
+  const std::int64_t company_epoch = tx->epoch();
+  std::int64_t epoch = company_epoch;
   if (!actor.is_admin()) {
     scope = WorkerScope::of(*tx, actor.user_id);
-    epoch = scope->epoch(epoch);
+    epoch = scope->epoch(company_epoch);
   }
   const std::int64_t last_seq = tx->last_seq();
   const bool reset = request.epoch != epoch || request.since < 0 || request.since > last_seq;
@@ -101,7 +102,8 @@ std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRe
     first = false;
     append_change(out, r);
   }
-  out += R"(],"epoch":)" + std::to_string(epoch);
+  out += R"(],"company_epoch":)" + std::to_string(company_epoch);
+  out += R"(,"epoch":)" + std::to_string(epoch);
   // Where the company's changes end, so a device can tell how far a long download has come.
   out += R"(,"last_seq":)" + std::to_string(tx->last_seq());
   out += R"(,"more":)" + std::string(page.more ? "true" : "false");

@@ -32,7 +32,9 @@ struct PullRequest {
 };
 
 // The answer as JSON text: `reset`, `changes`, `next_since`, `epoch`, `more`, `last_seq`, the
-// company's latest change position, and `walk_seq` to send back with the walk's later pages.
+// company's latest change position, `walk_seq` to send back with the walk's later pages, and
+// `company_epoch`, the company's own data epoch: it moves only when a restore or an import
+// replaces the company's data, never with what a worker may see, and a push carries it back.
 std::string pull(store::SyncRecordStore& store, const Actor& actor, const PullRequest& request);
 
 }  // namespace rezevo::sync

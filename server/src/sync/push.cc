@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "http/errors.h"
 #include "http/messages.h"
 #include "money/ledger_push.h"
 #include "sync/entities.h"
@@ -217,8 +218,11 @@ void read_ahead(store::RecordTx& tx, const json& ops) {
 
 }  // namespace
 
-json apply_push(store::RecordTx& tx, const Actor& actor, const json& ops) {
-  read_ahead(tx, ops);
+json apply_push(store::RecordTx& tx, const Actor& actor, const json& ops,
+                std::optional<std::int64_t> company_epoch) {
+  read_ahead(tx, ops);  // takes the company's lock, with the epoch, in the same round trip
+  if (company_epoch && *company_epoch < tx.epoch())
+    throw http::HttpError(409, msg::kMadeBeforeRestore);
   PushContext context(tx, actor);
   json results = json::array();
   for (const json& op : ops) {

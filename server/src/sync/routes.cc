@@ -2,10 +2,12 @@
 
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "auth/session.h"
 #include "http/errors.h"
 #include "http/json_body.h"
+#include "notices/company_notices.h"
 #include "sync/civil_date.h"
 #include "sync/json_fields.h"
 #include "sync/messages.h"
@@ -33,6 +35,15 @@ void require_schema(const json* version) {
     throw http::HttpError(426, msg::kSchemaTooOld);
 }
 
+// A whole-number field of the body, or none when it is absent; anything else is a field error.
+std::optional<std::int64_t> optional_whole_number(http::JsonBody& body, const std::string& field) {
+  const json* value = body.value(field);
+  if (!value) return std::nullopt;
+  const auto number = whole_number(*value);
+  if (!number) body.reject(field, msg::kWholeNumber);
+  return number;
+}
+
 std::string today_local() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -58,9 +69,10 @@ void register_routes(http::Router& router, app::Services& services) {
           body.reject("ops", msg::kChangesRequired);
         else if (ops->size() > kMaxOpsPerPush)
           body.reject("ops", msg::kTooManyChanges);
+        const auto company_epoch = optional_whole_number(body, "company_epoch");
         body.finish();
         const auto tx = records.write(who.company_id);
-        json results = apply_push(*tx, actor_of(who), *ops);
+        json results = apply_push(*tx, actor_of(who), *ops, company_epoch);
         tx->commit();
         http::write_json(res, {{"results", std::move(results)}});
       },
@@ -76,11 +88,16 @@ void register_routes(http::Router& router, app::Services& services) {
              [&](const http::Request& req, httplib::Response& res) {
                const auto who = auth::require_session(accounts, req);
                if (who.role != "admin") throw http::HttpError(403, msg::kOnlyAdminSignsOff);
+               const notices::NoticeServer server{services.store, services.config.public_url,
+                                                  services.store.notices().signing_key()};
                const auto tx = records.write(who.company_id);
-               const auto answer = sign_off(*tx, req.param("id"), who.user_id);
-               if (!answer) throw http::HttpError(404, msg::kNoWorksheet);
+               const auto result = sign_off(*tx, req.param("id"), who.user_id);
+               if (!result) throw http::HttpError(404, msg::kNoWorksheet);
+               const bool mailed = notices::queue_sign_off_receipts(
+                   server, *tx, who.company_id, result->signoff_id, result->ticks);
                tx->commit();
-               http::write_json(res, *answer);
+               if (mailed) services.mail_queued();
+               http::write_json(res, result->answer);
              });
 
   router.add("PUT", "/worksheets/{id}/users",

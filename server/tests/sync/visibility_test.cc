@@ -68,6 +68,11 @@ TEST_F(Visibility, AWorkersCopyFollowsTheWorksheetsTheyHold) {
   give("w1", {worker.id});
   const auto after_give = pull(worker, first.json["next_since"], empty_epoch);
   EXPECT_TRUE(after_give.json["reset"].get<bool>());
+  // What the worker may see moved their copy's epoch, not the company's: nothing was restored,
+  // so the changes waiting on their device still stand.
+  EXPECT_NE(after_give.json["epoch"], empty_epoch);
+  EXPECT_EQ(after_give.json["company_epoch"], first.json["company_epoch"]);
+  EXPECT_EQ(first.json["company_epoch"], pull(admin_, 0, -1).json["epoch"]);
   records = copy(worker);
   for (const char* key :
        {"worksheet|w1", "worksheet_item|i1", "worksheet_item|i2", "job|j1", "job|j2", "customer|c1",

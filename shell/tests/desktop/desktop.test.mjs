@@ -242,6 +242,74 @@ test('"Print Worksheet" sends the server\'s PDF to the print window; with the se
   await waitFor('the print dialog to close', () => windows('Print').length === 0);
 });
 
+// A real click of the X pointer on the middle of the page's element `selector`. The web view
+// fills the window below anything the window puts above it.
+async function clickOn(selector) {
+  const [win] = windows('Orvella! Rezevo');
+  const spot = await program.run(`const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2, innerHeight];`);
+  const [left, top, pageHeight] = spot.map(Math.round);
+  const id = String(Number(win.id));
+  x('xdotool', 'windowfocus', '--sync', id);
+  x('xdotool', 'mousemove', '--window', id, String(left), String(win.height - pageHeight + top));
+  x('xdotool', 'click', '1');
+}
+
+const keys = (...names) => x('xdotool', 'key', '--clearmodifiers', '--delay', '60', ...names);
+
+test('the work date\'s calendar takes real keys and clicks in the web view and keeps the day as YYYY-MM-DD', { skip: !SERVER && 'no rezevo-server in this build' }, async () => {
+  // Signed in by the print test above; End of Day on a worksheet with jobs, whose bar holds the date box.
+  await program.run(`document.querySelector('#nav [data-view=work]').click();
+    UI.ws = BL.worksheets().find((w) => w.jobs.length > 0).uuid;
+    document.querySelector('[data-act=eod]').click();`);
+  await waitFor('the End of Day bar', () => program.run("return Boolean(document.querySelector('.eodbar #wd'))"));
+  const state = () => program.run(`const box = document.getElementById('wd');
+    return { shown: box.value, day: box.dataset.day, workDate: UI.date, calendar: Boolean(document.querySelector('.datecal')),
+             focus: document.activeElement?.dataset.calday ?? document.activeElement?.id ?? '' };`);
+  const day = (iso, by = 0) => {
+    const d = new Date(`${iso}T12:00:00Z`);
+    d.setUTCDate(d.getUTCDate() + by);
+    return d.toISOString().slice(0, 10);
+  };
+  const shown = (iso) => iso.split('-').reverse().join('/');
+  const today = (await state()).day;
+
+  // the web view's fonts are a little wider than Chromium's: dates and a row's buttons still keep one line
+  assert.deepEqual(await program.run(`const lines = (el) => new Set([...el.getClientRects()].map((r) => Math.round(r.top))).size;
+    const texts = (sel) => [...document.querySelectorAll(sel)].map((td) => { const range = document.createRange(); range.selectNodeContents(td); return lines(range); });
+    return { dates: Math.max(...texts('#sheetPanel td.c-due'), ...texts('#sheetPanel td.c-last')),
+             buttons: Math.max(...[...document.querySelectorAll('#sheetPanel td.c-act')].map((td) => lines({ getClientRects: () => [...td.querySelectorAll('.btn')].map((b) => b.getBoundingClientRect()) }))) };`),
+  { dates: 1, buttons: 1 });
+
+  // the keyboard: the calendar opens on the work date with the focus on it; a day and a week on, Enter picks
+  await clickOn('[data-datepick=wd]');
+  await waitFor('the calendar with the focus on the work date', async () => (await state()).focus === today);
+  keys('Right', 'Down', 'Return');
+  const byKeys = day(today, 8);
+  await waitFor('the day picked with the keys', async () => (await state()).day === byKeys);
+  assert.deepEqual(await state(), { shown: shown(byKeys), day: byKeys, workDate: byKeys, calendar: false, focus: 'wd' });
+
+  // the mouse: the next month, then its 3rd
+  await clickOn('[data-datepick=wd]');
+  await waitFor('the calendar', async () => (await state()).calendar);
+  const month = await program.run("return document.querySelector('.datecal .calmonth').textContent");
+  await clickOn('.datecal [data-calstep="1"]');
+  await waitFor('the next month', async () =>
+    (await program.run("return document.querySelector('.datecal .calmonth')?.textContent")) !== month);
+  const third = await program.run("return document.querySelector('.datecal [data-calday$=\"-03\"]:not(.calout)').dataset.calday");
+  await clickOn(`.datecal [data-calday="${third}"]`);
+  await waitFor('the day picked with the mouse', async () => (await state()).day === third);
+  assert.deepEqual(await state(), { shown: shown(third), day: third, workDate: third, calendar: false, focus: 'wd' });
+
+  // Escape closes the calendar and leaves the day as it was
+  await clickOn('[data-datepick=wd]');
+  await waitFor('the calendar', async () => (await state()).calendar);
+  keys('Left', 'Escape');
+  await waitFor('the calendar to close', async () => !(await state()).calendar);
+  assert.equal((await state()).day, third);
+  await program.run("document.querySelector('[data-act=eodcancel]').click()");
+});
+
 test('a PDF that never loads is handed to the default viewer after 5 seconds and kept', async () => {
   // Only the signature: accepted by the shell, but no document to show or print.
   await program.run("return RezevoShell.invoke('print_pdf', new TextEncoder().encode('%PDF-'))");

@@ -1,5 +1,6 @@
 // The banners under the toolbar: new version, outdated client, refused
-// changes, balances that failed to load, lost signal or a busy server.
+// changes, changes dropped by a restore, balances that failed to load, lost
+// signal or a busy server.
 
 import { setHtml } from './dom.js';
 import { esc } from './esc.js';
@@ -19,6 +20,12 @@ export function bannersFor({ S, pending, rejected, admin, update }) {
     const message = esc(trMsg(rejected[rejected.length - 1].message));
     out.push(banner('bad', Tn(rejected.length, '{n} change was not accepted: {message}',
       '{n} changes were not accepted: {message}', { message }), button('dismiss', T('OK'))));
+  }
+  if (S.droppedByRestore) {
+    out.push(banner('bad', Tn(S.droppedByRestore,
+      '{n} change waiting on this device was not sent: the company was restored from a backup, so this device now shows the restored data.',
+      '{n} changes waiting on this device were not sent: the company was restored from a backup, so this device now shows the restored data.'),
+    button('dismissrestored', T('OK'))));
   }
   if (admin && S.ledgerErr) {
     const why = S.ledgerErr === 'offline' ? T('No signal') : T('Balances could not be refreshed ({err})', { err: esc(S.ledgerErr) });

@@ -27,6 +27,7 @@ export const everywhere = {
     retry: () => BL.sync(),
     ledgerretry: () => BL.loadLedger(),
     dismiss: () => BL.clearRejected(),
+    dismissrestored: () => BL.clearDroppedByRestore(),
   },
   changes: [
     { on: '#langsel, #setlang', run: (t) => globalThis.setLang(t.value), roles: EVERYONE, redraw: 'none' },

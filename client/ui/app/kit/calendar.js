@@ -2,11 +2,13 @@
 // the box's button. Arrow keys move by a day or a week, Page Up and Page Down
 // by a month, Enter picks, Escape closes and goes back to the box. One
 // calendar at a time; it lives inside the box's own wrapper, so a dialog or
-// pop-over holding the box keeps the keyboard and the clicks.
+// pop-over holding the box keeps the keyboard and the clicks. It is placed in
+// the window beside the box, so no panel that clips or scrolls cuts it off.
 
 import { esc } from '../frame/esc.js';
 import { dayParts } from '../display/dates.js';
 import { dateValue, setDateValue, settleDateText } from './datebox.js';
+import { placeBox } from './place.js';
 
 const two = (n) => String(n).padStart(2, '0');
 const isoOf = (date) => `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
@@ -54,17 +56,28 @@ function monthHtml(focusDay, chosen, min) {
 </div><table class="calgrid"><thead><tr>${heads}</tr></thead><tbody>${rows.join('')}</tbody></table>`;
 }
 
+function place() {
+  const { box, cal } = open;
+  const r = box.closest('.datebox').getBoundingClientRect();
+  const { top, left } = placeBox(r, { W: innerWidth, H: innerHeight }, { w: cal.offsetWidth, h: cal.offsetHeight });
+  cal.style.top = `${top}px`;
+  cal.style.left = `${left}px`;
+}
+
 function draw(focus) {
   const { box, cal } = open;
   open.focusDay = focus;
   cal.innerHTML = monthHtml(focus, dateValue(box), box.dataset.min ?? '');
-  cal.querySelector(`[data-calday="${focus}"]`)?.focus();
+  place();
+  cal.querySelector(`[data-calday="${focus}"]`)?.focus({ preventScroll: true });
 }
 
 function closeCalendar(backToBox) {
   if (!open) return;
   const { box, cal, button } = open;
   open = null;
+  removeEventListener('resize', place);
+  removeEventListener('scroll', place, true);
   cal.remove();
   button.setAttribute('aria-expanded', 'false');
   if (backToBox) box.focus();
@@ -83,6 +96,8 @@ function openCalendar(button) {
   button.after(cal);
   button.setAttribute('aria-expanded', 'true');
   open = { box, cal, button, focusDay: '' };
+  addEventListener('resize', place);
+  addEventListener('scroll', place, true);
   const min = box.dataset.min ?? '';
   const start = dateValue(box) || todayIso();
   draw(min && start < min ? min : start);

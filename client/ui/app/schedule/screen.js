@@ -42,7 +42,7 @@ function adminTable(w, date) {
   const heads = [['c-no', '#'], ['c-due', T('Due Date')], ['c-area', T('Area')], ['c-det', T('Details')], ['c-svc', T('Service')],
     ['c-last', T('Last Completed')], ['c-freq', T('Frequency')], ['c-dur', T('Duration')], ['c-price', T('Price')], ['c-owed', T('Owed')], ['c-act', '']];
   const rows = w.jobs.map((j, i) => adminRowHTML(w.uuid, j, i, date, eod)).join('');
-  return `<table class="sgrid admin"><thead><tr>${heads.map(([c, h]) => `<th class="${c}" scope="col">${esc(h)}</th>`).join('')}</tr></thead><tbody>${rows}</tbody></table>`;
+  return `<table class="sgrid admin${eod ? ' eod' : ''}"><thead><tr>${heads.map(([c, h]) => `<th class="${c}" scope="col">${esc(h)}</th>`).join('')}</tr></thead><tbody>${rows}</tbody></table>`;
 }
 
 function workerTable(w, date) {
@@ -60,7 +60,7 @@ function adminFoot(w, date, selN) {
   return `<div class="sheetfoot">
 <div class="grp">${button('joborder', T('Worksheet Job Order'), { disabled: empty })}</div>
 <div class="grp totals"><span>${esc(T('No. of Jobs:'))} <b class="num">${w.jobs.length}</b></span><span>${esc(T('Duration:'))} <b class="num">${esc(fmtDur(minutes))}</b></span><span>${esc(T('Value:'))} <b class="amt">${esc(gbp(value))}</b></span></div>
-<div class="grp">${button('eod', T('End of Day'), { disabled: UI.eod === w.uuid || empty })}${selN ? button('printsel', T('Print selected ({selN})', { selN })) : ''}${button('printall', T('Print All Worksheets'))}${button('printws', T('Print Worksheet'), { primary: true })}</div>
+<div class="grp">${UI.eod === w.uuid ? '' : button('eod', T('End of Day'), { disabled: empty })}${selN ? button('printsel', T('Print selected ({selN})', { selN })) : ''}${button('printall', T('Print All Worksheets'))}${button('printws', T('Print Worksheet'), { primary: true })}</div>
 </div>`;
 }
 

@@ -47,10 +47,10 @@ export function eodBarHTML(w, date) {
   return `<div class="eodbar" role="group" aria-labelledby="eodTitle">
 <b id="eodTitle">${esc(T('End of Day'))}</b>
 <label class="eoddate">${esc(T('for'))} ${dateBox('wd', date, { label: T('Work date'), title: T('If you are recording this a few days after the work, set the date it was actually done first') })}</label>
-<span class="eodprog" role="status">${esc(progress)}</span>
+<span class="eodstat"><span class="eodprog" role="status">${esc(progress)}</span>
+<span class="eodcash">${esc(T('{amount} collected', { amount: gbp(collected(w, date)) }))}</span></span>
 ${button('markall', T('Mark all done'))}
 ${button('cleardone', T('Clear done for this date'), T('Remove wrongly dated ticks for the date set above'))}
-<span class="eodcash">${esc(T('{amount} collected', { amount: gbp(collected(w, date)) }))}</span>
 <span class="grow"></span>
 ${button('eodcancel', T('Back'), T('Leave End of Day without finishing: the ticks stay waiting'))}
 ${button('eodfinish', T('OK — finish'), T('Makes the ticks final and takes the done and not-done jobs off the worksheet'), true)}
