@@ -25,6 +25,7 @@
 #include "mail/dispatcher.h"
 #include "mail/mailer.h"
 #include "net/guarded_server.h"
+#include "notices/scheduler.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -138,9 +139,11 @@ int serve(config::Config config) {
   const auto mailer = mail::make_mailer(config);
   std::optional<mail::Dispatcher> dispatcher;
   if (mailer) dispatcher.emplace(store->mail_queue(), *mailer, config.mail_from);
-  Services services{config, *store, [&dispatcher] {
-                      if (dispatcher) dispatcher->wake();
-                    }};
+  const auto mail_queued = [&dispatcher] {
+    if (dispatcher) dispatcher->wake();
+  };
+  notices::Scheduler reminders(*store, config.public_url, mail_queued);
+  Services services{config, *store, mail_queued, [&reminders] { reminders.wake(); }};
   http::Router router;
   register_all_routes(router, services);
   const http::Cors cors(config.allow_origins);

@@ -1,5 +1,5 @@
-// What request handlers are given: the configuration, the store and the
-// mail queue's wake-up. Every area's register_routes takes this.
+// What request handlers are given: the configuration, the store, the
+// mail queue's wake-up and the reminder run's. Every area's register_routes takes this.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,8 @@ struct Services {
   // Tells the mail dispatcher that new mail was queued; does nothing when
   // e-mail is not set up.
   std::function<void()> mail_queued;
+  // Tells the reminder run that a company's notice settings changed.
+  std::function<void()> notice_settings_changed;
 };
 
 }  // namespace rezevo::app

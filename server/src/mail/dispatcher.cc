@@ -60,7 +60,9 @@ void Dispatcher::deliver_due() {
       if (batch.empty()) return;
       for (const auto& queued : batch) {
         const auto domain = address_of(from_).substr(address_of(from_).find('@') + 1);
-        const auto text = format_message(from_, queued.mail, now, util::new_uuid() + "@" + domain);
+        const auto from =
+            queued.mail.from_name ? mailbox(*queued.mail.from_name, address_of(from_)) : from_;
+        const auto text = format_message(from, queued.mail, now, util::new_uuid() + "@" + domain);
         try {
           mailer_.send(address_of(from_), queued.mail.to, text);
           queue_.mark_sent(queued.id, util::now_seconds());

@@ -50,14 +50,31 @@ std::string address_of(const std::string& mailbox) {
   return mailbox.substr(open + 1, close - open - 1);
 }
 
+std::string mailbox(const std::string& display_name, const std::string& address) {
+  std::string name = one_line(display_name);
+  if (!is_ascii(name)) return encode_header(name) + " <" + one_line(address) + ">";
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\" <" + one_line(address) + ">";
+}
+
 std::string format_message(const std::string& from, const store::OutgoingMail& mail,
                            std::int64_t now, const std::string& message_id) {
   std::string m;
   m += "From: " + one_line(from) + "\r\n";
   m += "To: " + one_line(mail.to) + "\r\n";
+  if (mail.reply_to) m += "Reply-To: " + one_line(*mail.reply_to) + "\r\n";
   m += "Subject: " + encode_header(one_line(mail.subject)) + "\r\n";
   m += "Date: " + util::rfc5322_date(now) + "\r\n";
   m += "Message-ID: <" + one_line(message_id) + ">\r\n";
+  if (mail.unsubscribe_url) {
+    // One-click unsubscribe (RFC 8058): the link is a POST that needs no signing in.
+    m += "List-Unsubscribe: <" + one_line(*mail.unsubscribe_url) + ">\r\n";
+    m += "List-Unsubscribe-Post: List-Unsubscribe=One-Click\r\n";
+  }
   m += "MIME-Version: 1.0\r\n";
   m += "Content-Type: text/plain; charset=utf-8\r\n";
   m += "Content-Transfer-Encoding: 8bit\r\n";

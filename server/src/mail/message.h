@@ -13,6 +13,10 @@ namespace rezevo::mail {
 std::string format_message(const std::string& from, const store::OutgoingMail& mail,
                            std::int64_t now, const std::string& message_id);
 
+// A display name and an address as one header value: the name quoted, or as an encoded word
+// when it is not plain ASCII, so no character of it can end the name early.
+std::string mailbox(const std::string& display_name, const std::string& address);
+
 // "Name <a@b.c>" -> "a@b.c"; a bare address is returned as it is.
 std::string address_of(const std::string& mailbox);
 

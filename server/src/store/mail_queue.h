@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct OutgoingMail {
   std::string to;
   std::string subject;
   std::string body;  // plain text, UTF-8
+  // For a customer notice: the company's name shown as the sender, the company's address for
+  // replies, and the link that turns the notices off.
+  std::optional<std::string> from_name = std::nullopt;
+  std::optional<std::string> reply_to = std::nullopt;
+  std::optional<std::string> unsubscribe_url = std::nullopt;
 };
 
 struct QueuedMail {
@@ -27,7 +33,8 @@ class MailQueueStore {
   virtual ~MailQueueStore() = default;
 
   // Takes up to `limit` messages due at `now` and leases them until
-  // `lease_until`, so another process does not send them meanwhile.
+  // `lease_until`, so another process does not send them meanwhile. A customer notice whose
+  // visit or worksheet was deleted since it was queued is withdrawn instead.
   virtual std::vector<QueuedMail> claim_due(std::int64_t now, std::int64_t lease_until,
                                             int limit) = 0;
   virtual void mark_sent(std::int64_t id, std::int64_t now) = 0;

@@ -11,6 +11,7 @@
 #include "store/accounts.h"
 #include "store/backup_jobs.h"
 #include "store/mail_queue.h"
+#include "store/notices.h"
 #include "store/people.h"
 #include "store/sync_records.h"
 
@@ -25,6 +26,7 @@ class Store {
   virtual MailQueueStore& mail_queue() = 0;
   virtual SyncRecordStore& sync_records() = 0;
   virtual BackupJobStore& backup_jobs() = 0;
+  virtual NoticeStore& notices() = 0;
 
   // A cheap round trip to the database, for the health check.
   virtual bool ping() = 0;

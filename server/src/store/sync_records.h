@@ -18,6 +18,7 @@
 
 #include "store/company_copy.h"
 #include "store/ledger.h"
+#include "store/notices.h"
 #include "store/report_reads.h"
 
 namespace rezevo::store {
@@ -115,6 +116,9 @@ class RecordTx {
 
   // Whole-company reads and writes (backups, restores, imports), inside this same transaction.
   virtual CompanyCopy& company_copy() = 0;
+
+  // The company's customer notices and the mail they queue, inside this same transaction.
+  virtual NoticeTx& notices() = 0;
 
   // A person of the company, or none.
   virtual std::optional<Member> member(const std::string& user_id) = 0;

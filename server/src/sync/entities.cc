@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "notices/wording.h"
 #include "sync/civil_date.h"
 #include "sync/json_fields.h"
 #include "sync/messages.h"
@@ -36,7 +37,13 @@ constexpr FieldDef of(std::string_view name, FieldKind kind) {
 
 constexpr std::int64_t kBig = 1'000'000'000;
 
-constexpr FieldDef kCustomer[] = {text("name"), text("company_name"), text("reference")};
+// `notices_email`: the customer wants notices by e-mail; `language`: theirs, when not the
+// company's.
+constexpr FieldDef kCustomer[] = {text("name"),
+                                  text("company_name"),
+                                  text("reference"),
+                                  of("notices_email", K::kBoolean),
+                                  {"language", K::kChoice, {}, 0, 0, 0, notices::kLanguages}};
 constexpr FieldDef kAddress[] = {ref("customer", "customer"),
                                  text("house_no"),
                                  text("line1"),

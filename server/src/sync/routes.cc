@@ -7,6 +7,7 @@
 #include "auth/session.h"
 #include "http/errors.h"
 #include "http/json_body.h"
+#include "notices/company_notices.h"
 #include "sync/civil_date.h"
 #include "sync/json_fields.h"
 #include "sync/messages.h"
@@ -87,11 +88,16 @@ void register_routes(http::Router& router, app::Services& services) {
              [&](const http::Request& req, httplib::Response& res) {
                const auto who = auth::require_session(accounts, req);
                if (who.role != "admin") throw http::HttpError(403, msg::kOnlyAdminSignsOff);
+               const notices::NoticeServer server{services.store, services.config.public_url,
+                                                  services.store.notices().signing_key()};
                const auto tx = records.write(who.company_id);
-               const auto answer = sign_off(*tx, req.param("id"), who.user_id);
-               if (!answer) throw http::HttpError(404, msg::kNoWorksheet);
+               const auto result = sign_off(*tx, req.param("id"), who.user_id);
+               if (!result) throw http::HttpError(404, msg::kNoWorksheet);
+               const bool mailed = notices::queue_sign_off_receipts(
+                   server, *tx, who.company_id, result->signoff_id, result->ticks);
                tx->commit();
-               http::write_json(res, *answer);
+               if (mailed) services.mail_queued();
+               http::write_json(res, result->answer);
              });
 
   router.add("PUT", "/worksheets/{id}/users",

@@ -26,8 +26,8 @@ bool later(const store::SyncRecord& a, const store::SyncRecord& b) {
 
 }  // namespace
 
-std::optional<nlohmann::json> sign_off(store::RecordTx& tx, const std::string& worksheet_id,
-                                       const std::string& by) {
+std::optional<SignOffResult> sign_off(store::RecordTx& tx, const std::string& worksheet_id,
+                                      const std::string& by) {
   const auto sheet = tx.get("worksheet", worksheet_id);
   if (!sheet || sheet->deleted) return std::nullopt;
 
@@ -38,7 +38,8 @@ std::optional<nlohmann::json> sign_off(store::RecordTx& tx, const std::string& w
   for (auto& e : tx.unsigned_events(worksheet_id))
     if (is_tick(e.data)) ticks.push_back(std::move(e));
   if (ticks.empty())
-    return nlohmann::json{{"events", 0}, {"jobs_updated", 0}, {"removed_from_worksheet", 0}};
+    return SignOffResult{
+        {{"events", 0}, {"jobs_updated", 0}, {"removed_from_worksheet", 0}}, {}, {}};
 
   std::map<std::string, JobTicks> jobs;
   for (const auto& t : ticks) {
@@ -85,9 +86,10 @@ std::optional<nlohmann::json> sign_off(store::RecordTx& tx, const std::string& w
       ++removed;
     }
   }
-  return nlohmann::json{{"events", ticks.size()},
+  nlohmann::json answer{{"events", ticks.size()},
                         {"jobs_updated", jobs_updated},
                         {"removed_from_worksheet", removed}};
+  return SignOffResult{std::move(answer), signoff_id, std::move(ticks)};
 }
 
 }  // namespace rezevo::sync

@@ -5,17 +5,23 @@
 // hand-ins are cleared.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/sync_records.h"
 
 namespace rezevo::sync {
 
-// The answer (`events`, `jobs_updated`, `removed_from_worksheet`), or none when there is no
-// such worksheet. The caller commits.
-std::optional<nlohmann::json> sign_off(store::RecordTx& tx, const std::string& worksheet_id,
-                                       const std::string& by);
+struct SignOffResult {
+  nlohmann::json answer;                 // `events`, `jobs_updated`, `removed_from_worksheet`
+  std::string signoff_id;                // empty when there was nothing to sign off
+  std::vector<store::SyncRecord> ticks;  // the ticks it took, as now stored
+};
+
+// None when there is no such worksheet. The caller commits.
+std::optional<SignOffResult> sign_off(store::RecordTx& tx, const std::string& worksheet_id,
+                                      const std::string& by);
 
 }  // namespace rezevo::sync

@@ -32,8 +32,8 @@ class SchemaLock {
 
 void migrate(Connection& connection) {
   std::vector<Migration> all;
-  for (const auto& area :
-       {accounts_migrations(), sync_migrations(), ledger_migrations(), backup_migrations()})
+  for (const auto& area : {accounts_migrations(), sync_migrations(), ledger_migrations(),
+                           backup_migrations(), notices_migrations()})
     all.insert(all.end(), area.begin(), area.end());
 
   SchemaLock lock(connection);

@@ -20,6 +20,7 @@ std::vector<Migration> accounts_migrations();
 std::vector<Migration> sync_migrations();
 std::vector<Migration> ledger_migrations();
 std::vector<Migration> backup_migrations();
+std::vector<Migration> notices_migrations();
 
 void migrate(Connection& connection);
 

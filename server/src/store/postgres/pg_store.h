@@ -12,6 +12,7 @@
 #include "store/sql/sql_accounts.h"
 #include "store/sql/sql_backup_jobs.h"
 #include "store/sql/sql_mail_queue.h"
+#include "store/sql/sql_notices.h"
 #include "store/sql/sql_people.h"
 #include "store/store.h"
 
@@ -27,6 +28,7 @@ class PgStore final : public Store {
   MailQueueStore& mail_queue() override { return mail_queue_; }
   SyncRecordStore& sync_records() override { return sync_records_; }
   BackupJobStore& backup_jobs() override { return backup_jobs_; }
+  NoticeStore& notices() override { return notices_; }
   bool ping() override;
 
  private:
@@ -37,6 +39,7 @@ class PgStore final : public Store {
   sql::SqlMailQueue mail_queue_{database_};
   PgSyncRecords sync_records_{pool_};
   sql::SqlBackupJobs backup_jobs_{database_};
+  sql::SqlNotices notices_{database_};
 };
 
 }  // namespace rezevo::store::postgres

@@ -6,6 +6,7 @@
 #include "store/record_refs.h"
 #include "store/sql/sql_company_copy.h"
 #include "store/sql/sql_ledger.h"
+#include "store/sql/sql_notices.h"
 #include "store/sql/sql_report_reads.h"
 
 namespace rezevo::store::postgres {
@@ -113,6 +114,11 @@ class PgRecordTx final : public RecordTx {
     buffer_.flush();
     if (!reports_) reports_ = sql::make_report_reads(sql_, company_);
     return *reports_;
+  }
+
+  NoticeTx& notices() override {
+    if (!notices_) notices_ = sql::make_notice_tx(sql_, company_);
+    return *notices_;
   }
 
   CompanyCopy& company_copy() override {
@@ -278,6 +284,7 @@ class PgRecordTx final : public RecordTx {
   std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken
   std::unique_ptr<LedgerTx> ledger_;
   std::unique_ptr<ReportReads> reports_;
+  std::unique_ptr<NoticeTx> notices_;
   std::unique_ptr<CompanyCopy> copy_;
 };
 

@@ -17,6 +17,10 @@ class SqlMailQueue final : public MailQueueStore {
                    const std::string& error) override;
 
  private:
+  // A notice whose subject records are gone waits for ever, marked withdrawn.
+  static constexpr std::int64_t kNeverAgain = std::int64_t{1} << 62;
+  void withdraw_stale_notices(std::int64_t now);
+
   Database& database_;
 };
 

@@ -8,8 +8,8 @@ namespace rezevo::store::sqlite {
 
 std::vector<Migration> all_migrations() {
   std::vector<Migration> all;
-  for (const auto& area :
-       {accounts_migrations(), sync_migrations(), ledger_migrations(), backup_migrations()})
+  for (const auto& area : {accounts_migrations(), sync_migrations(), ledger_migrations(),
+                           backup_migrations(), notices_migrations()})
     all.insert(all.end(), area.begin(), area.end());
   return all;
 }

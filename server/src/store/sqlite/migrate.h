@@ -22,6 +22,7 @@ std::vector<Migration> accounts_migrations();
 std::vector<Migration> sync_migrations();
 std::vector<Migration> ledger_migrations();
 std::vector<Migration> backup_migrations();
+std::vector<Migration> notices_migrations();
 
 // Every area's migrations, in the order they must run.
 std::vector<Migration> all_migrations();

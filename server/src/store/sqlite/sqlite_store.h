@@ -8,6 +8,7 @@
 #include "store/sql/sql_accounts.h"
 #include "store/sql/sql_backup_jobs.h"
 #include "store/sql/sql_mail_queue.h"
+#include "store/sql/sql_notices.h"
 #include "store/sql/sql_people.h"
 #include "store/sqlite/connection.h"
 #include "store/sqlite/sql_backend.h"
@@ -26,6 +27,7 @@ class SqliteStore final : public Store {
   MailQueueStore& mail_queue() override { return mail_queue_; }
   SyncRecordStore& sync_records() override { return sync_records_; }
   BackupJobStore& backup_jobs() override { return backup_jobs_; }
+  NoticeStore& notices() override { return notices_; }
   bool ping() override;
 
  private:
@@ -36,6 +38,7 @@ class SqliteStore final : public Store {
   sql::SqlMailQueue mail_queue_{database_};
   SqliteSyncRecords sync_records_{pool_};
   sql::SqlBackupJobs backup_jobs_{database_};
+  sql::SqlNotices notices_{database_};
 };
 
 }  // namespace rezevo::store::sqlite

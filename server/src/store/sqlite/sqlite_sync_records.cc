@@ -3,6 +3,7 @@
 #include "store/record_refs.h"
 #include "store/sql/sql_company_copy.h"
 #include "store/sql/sql_ledger.h"
+#include "store/sql/sql_notices.h"
 #include "store/sql/sql_report_reads.h"
 #include "store/sqlite/sql_backend.h"
 #include "store/store_error.h"
@@ -150,6 +151,11 @@ class SqliteRecordTx final : public RecordTx {
     return *reports_;
   }
 
+  NoticeTx& notices() override {
+    if (!notices_) notices_ = sql::make_notice_tx(sql_, company_);
+    return *notices_;
+  }
+
   CompanyCopy& company_copy() override {
     if (!copy_)
       copy_ = sql::make_company_copy(sql_, company_, writing_, state_column("last_seq", 0));
@@ -287,6 +293,7 @@ class SqliteRecordTx final : public RecordTx {
   bool open_ = false;
   std::unique_ptr<LedgerTx> ledger_;
   std::unique_ptr<ReportReads> reports_;
+  std::unique_ptr<NoticeTx> notices_;
   std::unique_ptr<CompanyCopy> copy_;
 };
 
