@@ -2,7 +2,7 @@
 
 const byId = (id) => document.getElementById(id);
 
-export const FIELD_BOXES = ['ntreminders', 'ntreceipts', 'nttime', 'nttrigger', 'ntreply', 'ntlimit'];
+export const FIELD_BOXES = ['ntreminders', 'ntreceipts', 'nttime', 'nttrigger', 'ntcustlang', 'ntreply', 'ntlimit'];
 
 // A limit that is not a whole number goes as typed, for the server to refuse in words.
 function limitOf(text) {
@@ -16,6 +16,7 @@ export function fieldsFromBoxes() {
     receipts: byId('ntreceipts').checked,
     reminder_time: byId('nttime').value,
     trigger: byId('nttrigger').value,
+    language: byId('ntcustlang').value,
     reply_to: byId('ntreply').value.trim(),
     daily_limit: limitOf(byId('ntlimit').value),
   };

@@ -3,11 +3,16 @@
 // the last run. Online only; every handler redraws what it needs itself.
 
 import { FIELD_BOXES, fieldsFromBoxes } from './fields.js';
-import { kindsHtml } from './panel.js';
+import { loadOnce } from './load.js';
+import { cardHtml, kindsHtml } from './panel.js';
 import { nt, setWording } from './state.js';
 import { saveNotices } from './save.js';
 
-export { noticesCardHtml } from './panel.js';
+// The settings are asked of the server when the card is first drawn.
+export function noticesCardHtml() {
+  loadOnce();
+  return cardHtml();
+}
 
 function showLanguage(select) {
   nt.lang = select.value;

@@ -1,11 +1,12 @@
 // The Customer notices card's markup, drawn from memory so that a redraw
 // loses nothing typed.
 
-import { LANGUAGES } from '../../../i18n/languages.js';
-import { loadOnce } from './load.js';
 import { KINDS, nt, wordingOf } from './state.js';
 
 const checked = (on) => (on ? ' checked' : '');
+
+// the client's languages, from the page's translation module
+const languageOptions = (chosen) => globalThis.LANGUAGES.map(([id, name]) => `<option value="${id}"${id === chosen ? ' selected' : ''}>${esc(name)}</option>`).join('');
 
 function box(id, label, value, attrs = '') {
   return `<label class="field"><span>${esc(label)}</span><input id="${id}" class="box" value="${esc(value)}"${attrs}></label>`;
@@ -21,6 +22,7 @@ function whenHtml(s) {
   const option = (value, label) => `<option value="${value}"${s.trigger === value ? ' selected' : ''}>${esc(label)}</option>`;
   return `<div class="ntrow">${box('nttime', T('Reminder time'), s.reminder_time, ' type="time"')}
 <label class="field"><span>${esc(T('Remind for'))}</span><select id="nttrigger" class="box">${option('worksheet', T('Jobs on a worksheet'))}${option('due', T('Jobs due'))}</select></label></div>
+<label class="field"><span>${esc(T("Customers' language, unless set on the customer"))}</span><select id="ntcustlang" class="box">${languageOptions(s.language)}</select></label>
 <div class="ntrow">${box('ntreply', T('Replies go to'), s.reply_to, ' type="email" autocomplete="email"')}${box('ntlimit', T('E-mails a day at most'), s.daily_limit, ' type="number" min="1" max="5000" step="1" inputmode="numeric"')}</div>`;
 }
 
@@ -38,9 +40,8 @@ export function kindsHtml() {
 }
 
 function wordingHtml() {
-  const langs = LANGUAGES.map(([id, name]) => `<option value="${id}"${id === nt.lang ? ' selected' : ''}>${esc(name)}</option>`).join('');
   return `<h3 class="bksub">${esc(T('Wording'))}</h3>
-<label class="field"><span>${esc(T('Language'))}</span><select id="ntlang" class="box">${langs}</select></label>
+<label class="field"><span>${esc(T('Language'))}</span><select id="ntlang" class="box">${languageOptions(nt.lang)}</select></label>
 <div id="ntwords">${kindsHtml()}</div>`;
 }
 
@@ -53,18 +54,18 @@ function lastRunHtml() {
 
 function bodyHtml() {
   if (!nt.answer) {
-    const text = nt.offline ? T('You need signal for this.') : T('Loading…');
-    return `<p class="note" role="status">${esc(text)}</p>`;
+    const text = nt.offline ? T('You need signal for this.') : nt.msg.text || T('Loading…');
+    return `<p class="note${nt.msg.bad ? ' bad' : ''}" role="status">${esc(text)}</p>`;
   }
   const s = nt.draft;
-  const off = nt.busy || nt.offline ? ' disabled' : '';
-  const signal = nt.offline ? `<p class="note bad">${esc(T('You need signal for this.'))}</p>` : '';
+  const offline = nt.offline || !BL.S.online;
+  const off = nt.busy || offline ? ' disabled' : '';
+  const signal = offline ? `<p class="note bad">${esc(T('You need signal for this.'))}</p>` : '';
   return `${switchesHtml(s)}${whenHtml(s)}${wordingHtml()}${lastRunHtml()}${signal}
 <div class="bkact"><button type="button" class="btn primary" data-act="ntsave" id="ntsave"${off}>${esc(T('Save'))}</button><span id="ntmsg" class="bkmsg${nt.msg.bad ? ' bad' : ''}" role="status">${esc(nt.msg.text)}</span></div>`;
 }
 
-export function noticesCardHtml() {
-  loadOnce();
+export function cardHtml() {
   return `<section class="panel setcard ntcard" aria-labelledby="nt-h">
 <h2 class="panel-title" id="nt-h">${esc(T('Customer notices'))}</h2>
 <p class="note">${esc(T('E-mails to customers, sent once from your server: a reminder the day before a visit, and a receipt when End of Day signs the worksheet off.'))}</p>
