@@ -2,7 +2,7 @@
 // an admin switches the "done today" receipt on and writes its German wording
 // in Settings, marks a customer for notices in the customer window, signs a
 // worksheet off in End of Day; the customer's German receipt is in the mail
-// and the customer window shows "Receipt sent".
+// and the customer window shows "Receipt sent". Offline the card refuses to save.
 
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
@@ -163,5 +163,27 @@ describe('customer notices: the Settings card, the customer choice and the recei
     assert.deepEqual(await seriousViolations(page, '#cw_notices'), []);
     await shoot('notices-window', '#cw_notices');
     await page.keyboard.press('Escape');
+    await page.locator('.custwin').waitFor({ state: 'detached' });
+  });
+
+  test('offline the card says so and Save is disabled; with signal back it is enabled again, keeping what was typed', async () => {
+    await page.locator('[data-view=settings]').click();
+    const card = page.locator('.ntcard');
+    await card.locator('#ntlimit').fill('150');
+    await browser.context.setOffline(true);
+    await card.locator('#ntsave').click();
+    await until('the offline line', async () => (await card.locator('#ntmsg').textContent()) === 'You need signal for this.');
+    assert.equal(await card.locator('#ntsave').isDisabled(), true);
+    assert.match(await card.textContent(), /You need signal for this\./);
+
+    await browser.context.setOffline(false);
+    await settle(page);
+    await page.locator('[data-view=work]').click();
+    await page.locator('[data-view=settings]').click();
+    await until('Save to be enabled', async () => !(await card.locator('#ntsave').isDisabled()));
+    assert.equal(await card.locator('#ntlimit').inputValue(), '150');
+    await card.locator('#ntsave').click();
+    await until('the saved line', async () => (await card.locator('#ntmsg').textContent()) === 'Saved');
+    assert.equal((await page.evaluate(() => BL.noticeSettings())).settings.daily_limit, 150);
   });
 });
