@@ -19,7 +19,7 @@
 
 #include "backup/backup_file.h"
 #include "backup/restore.h"
-#include "money/demo_ledger.h"
+#include "bench_company.h"
 #include "store/store.h"
 #include "support/accounts.h"
 #include "support/api_client.h"
@@ -30,60 +30,12 @@ namespace {
 
 using nlohmann::json;
 namespace store = rezevo::store;
-using Clock = std::chrono::steady_clock;
+using namespace rezevo::bench;
 
 constexpr const char* kPassphrase = "bench passphrase with words";
 constexpr std::int64_t kRecords = 60'000;
 constexpr int kCustomers = 600;
 constexpr double kTarget = 3.0;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The fastest of a few runs, so another process's burst does not decide the result.
-template <typename Work>
-double best_of(int runs, Work&& work) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, seconds_since(start));
-  }
-  return best;
-}
-
-// Live records and ledger rows of a company: what a backup holds.
-std::int64_t company_size(store::Store& s, const std::string& company) {
-  const auto tx = s.sync_records().read(company);
-  return tx->company_copy().live_records() + tx->company_copy().ledger_row_count();
-}
-
-// A generated company of exactly `size` records and ledger rows (the ledger makes up what the
-// records leave; the demo's change count is no measure, as records change more than once).
-rezevo::sync::DemoCompany make_company(store::Store& s, const std::string& name, std::int64_t size,
-                                       int customers) {
-  rezevo::sync::DemoOptions o;
-  o.company = name;
-  o.admin_email = rezevo::sync::demo_admin_email(name);
-  o.customers = customers;
-  o.ledger_rows = 0;
-  const auto made = rezevo::sync::make_demo_company(s, o);
-  const auto tx = s.sync_records().write(made.company_id);
-  rezevo::money::add_demo_ledger(*tx, size - company_size(s, made.company_id), 7, "2026-01-01");
-  tx->commit();
-  if (company_size(s, made.company_id) != size)
-    throw std::runtime_error("the generated company is not of the size asked for");
-  return made;
-}
-
-// Each missed target is reported and makes the benchmark fail.
-int missed = 0;
-void check(bool met, const std::string& what) {
-  if (met) return;
-  std::printf("MISSED: %s\n", what.c_str());
-  ++missed;
-}
 
 void timings() {
   const auto dir =
@@ -165,14 +117,6 @@ void timings() {
   std::filesystem::remove_all(dir);
 }
 
-long peak_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
 struct Peak {
   long kib;
   std::size_t file_bytes;
@@ -243,5 +187,5 @@ int main() {
               static_cast<double>(large.kib - small.kib) / 1024,
               static_cast<double>(allowed_kib) / 1024);
   check(large.kib - small.kib <= allowed_kib, "the server's memory grows with the company");
-  return missed == 0 ? 0 : 1;
+  return missed_targets() == 0 ? 0 : 1;
 }

@@ -1,16 +1,20 @@
 // The reports on a company of 480,000 records (350,000 carried-over ledger rows, 120,000 events
-// and the customers and jobs they belong to): the aged-debt report beside the full balance
-// aggregate over the same rows, timed in the same run, and the takings for a year. Fails when
-// the aged-debt report takes more than 1.5 times the aggregate.
+// and the customers and jobs they belong to): the aged-debt report beside the server's full
+// balance aggregate over the same rows (the balances answer, with every event added), timed in
+// the same run, and the takings for a year. Fails when the aged-debt report takes more than 1.5
+// times the aggregate, or when either report disagrees with the sums it is checked against.
 #include <sodium.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "money/balances.h"
 #include "money/reports.h"
 #include "money_company.h"
 #include "store/sqlite/connection.h"
@@ -24,6 +28,8 @@ constexpr std::int64_t kLedgerRows = 350'000;
 constexpr int kEvents = 120'000;
 constexpr int kRuns = 7;
 constexpr double kTarget = 1.5;
+constexpr const char* kYearFrom = "2025-06-01";
+constexpr const char* kYearTo = "2026-05-31";
 
 double median_ms(const std::function<void()>& run) {
   std::vector<double> ms;
@@ -37,6 +43,14 @@ double median_ms(const std::function<void()>& run) {
   return ms[kRuns / 2];
 }
 
+// A plain sum over the year's rows of the company.
+std::int64_t sum(store::sqlite::Connection& db, const std::string& sql,
+                 const std::string& company) {
+  auto q = db.prepare(sql);
+  q.bind_all(company, kYearFrom, kYearTo);
+  return q.step() && !q.is_null(0) ? q.integer(0) : 0;
+}
+
 }  // namespace
 
 int main() {
@@ -47,41 +61,64 @@ int main() {
   std::size_t debtors = 0;
   std::size_t payments = 0;
 
-  // What every customer owes, from every ledger row and every event: the full aggregate.
+  // What every customer owes: the server's balances answer, with every event added.
+  std::size_t owing = 0;
   const double aggregate = median_ms([&] {
     const auto tx = c.store->sync_records().read(c.company_id);
+    const auto answer = rezevo::money::balances(tx->ledger());
     std::unordered_map<std::string, std::int64_t> owed;
-    auto q = db.prepare(
-        "SELECT customer, sum(amount_pence) FROM ledger_entries WHERE company_id = ?1"
-        " GROUP BY customer");
-    q.bind_all(c.company_id);
-    while (q.step()) owed[q.text(0)] += q.integer(1);
+    for (const auto& [customer, pence] : answer["customers"].items())
+      owed[customer] = pence.get<std::int64_t>();
     for (const auto& e : tx->reports().event_amounts()) owed[e.customer] += e.pence;
-    std::size_t n = 0;
-    for (const auto& [customer, pence] : owed) n += pence > 0 ? 1 : 0;
-    if (n == 0) std::abort();
+    owing = 0;
+    for (const auto& [customer, pence] : owed) owing += pence > 0 ? 1 : 0;
   });
   const double aged = median_ms([&] {
     const auto tx = c.store->sync_records().read(c.company_id);
     debtors = rezevo::money::debts_report(*tx, "2026-06-01")["customers"].size();
   });
+  std::int64_t taken = 0;
   const double takings = median_ms([&] {
     const auto tx = c.store->sync_records().read(c.company_id);
-    const auto answer = rezevo::money::takings_report(*tx, "2025-06-01", "2026-05-31");
+    const auto answer = rezevo::money::takings_report(*tx, kYearFrom, kYearTo);
     payments = answer["payments"].size();
-    if (answer.dump().empty()) std::abort();
+    taken = 0;
+    for (const auto& row : answer["payments"]) taken += row[5].get<std::int64_t>();
   });
+  const std::int64_t plain =
+      -sum(db,
+           "SELECT sum(amount_pence) FROM ledger_entries WHERE company_id = ?1"
+           " AND kind = 'payment' AND entry_date BETWEEN ?2 AND ?3",
+           c.company_id) -
+      sum(db,
+          "SELECT sum(json_extract(data, '$.amount_pence')) FROM sync_records"
+          " WHERE company_id = ?1 AND entity = 'event' AND NOT deleted AND"
+          " json_extract(data, '$.kind') = 'payment' AND"
+          " json_extract(data, '$.entry_date') BETWEEN ?2 AND ?3",
+          c.company_id);
 
   const double ratio = aged / aggregate;
   std::printf("full balance aggregate      %8.1f ms\n", aggregate);
   std::printf("aged-debt report            %8.1f ms  (%zu debtors, %.2fx the aggregate)\n", aged,
               debtors, ratio);
   std::printf("takings for a year          %8.1f ms  (%zu rows)\n", takings, payments);
+  bool failed = false;
+  if (debtors != owing || debtors == 0) {
+    std::printf("WRONG: %zu debtors in the aged-debt report, %zu owe by the balances\n", debtors,
+                owing);
+    failed = true;
+  }
+  if (taken != plain || taken == 0) {
+    std::printf("WRONG: the takings add up to %lld, a plain sum to %lld\n",
+                static_cast<long long>(taken), static_cast<long long>(plain));
+    failed = true;
+  }
   if (ratio > kTarget) {
     std::printf("MISSED: the aged-debt report takes %.2fx the aggregate (target %.1fx)\n", ratio,
                 kTarget);
     return 1;
   }
+  if (failed) return 1;
   std::printf("target met: aged-debt report within %.1fx the aggregate\n", kTarget);
   return 0;
 }

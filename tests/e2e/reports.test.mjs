@@ -1,8 +1,9 @@
 // Reports in a real browser against the real server, on a generated company
 // with a carried-over ledger: this week's takings move at once for a payment
-// taken with no signal and count it once after the sync; the spreadsheet file
-// holds the numbers on screen; every report passes axe, at both sizes and in
-// the default and colour-blind themes.
+// taken with no signal and count it once after the sync; cash taken on a
+// worksheet day counts as handed in once the day is handed in and the server
+// has both; the spreadsheet file holds the numbers on screen; every report
+// passes axe, at both sizes and in the default and colour-blind themes.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -19,6 +20,7 @@ const skip = skipReason();
 const pence = (text) => Math.round(Number(text.replace(/[£,\s]/g, '')) * 100);
 
 // A CSV text as rows of cells (quoted cells may hold commas and doubled quotes).
+// An empty line starts another block, under its own header row.
 function parseCsv(text) {
   const rows = [];
   for (const line of text.split('\r\n').filter(Boolean)) {
@@ -92,6 +94,44 @@ describe('Reports', { skip }, () => {
     assert.equal(pence(await figure('Taken')), before + 1234, 'counted once');
   });
 
+  // The hand-in table's row of the signed-in admin, as pence (none yet: 0s).
+  const handedIn = async () => {
+    const table = page.locator('.reporttable', { has: page.locator('caption', { hasText: 'Cash and cheques handed in' }) });
+    await table.waitFor();
+    const me = await page.evaluate(() => BL.S.session.name);
+    const cells = await table.locator('tbody tr', { has: page.locator('th', { hasText: me }) }).locator('td').allTextContents();
+    return cells.length ? cells.map(pence) : [0, 0, 0, 0];
+  };
+
+  test('cash taken on a worksheet day is recorded at once and handed in with the day once the server has it', async () => {
+    await open('takings');
+    await page.locator('#reportPeriod').selectOption('thisWeek');
+    await page.locator('#reportArea').selectOption('all');
+    await until('this week’s report', async () => (await page.locator('.reports').getAttribute('data-seq')) !== '');
+    const [cashBefore, inBefore, ...cheques] = await handedIn();
+
+    await page.evaluate(() => {
+      const today = BL.todayISO();
+      // a job with nothing else today: its other payments of the day would be handed in too
+      const quiet = (job) => !BL.list('event').some((e) => e.data.job === job && e.data.entry_date === today);
+      const item = BL.list('worksheet_item').find((i) => BL.get('job', i.data.job) && quiet(i.data.job));
+      const job = BL.get('job', item.data.job);
+      const cash = BL.payMethods().find((m) => m.data.name === 'Cash');
+      BL.tick(item.data.worksheet, job.uuid, 'complete');
+      BL.pay(job.data.customer, job.uuid, 1111, cash.uuid, today);
+      BL.upsert('handin', BL.uuid(), { worksheet: item.data.worksheet, entry_date: today });
+    });
+    await until('recorded at once, not yet at the office', async () => {
+      const [cash, atOffice] = await handedIn();
+      return cash === cashBefore + 1111 && atOffice === inBefore;
+    });
+    await page.evaluate(() => BL.sync());
+    await until('handed in once the server has the day', async () => {
+      const [cash, atOffice, ...rest] = await handedIn();
+      return cash === cashBefore + 1111 && atOffice === inBefore + 1111 && rest.join() === cheques.join();
+    });
+  });
+
   test('the takings spreadsheet file holds the numbers on screen', async () => {
     await open('takings');
     await page.locator('#reportPeriod').selectOption('thisYear');
@@ -100,7 +140,7 @@ describe('Reports', { skip }, () => {
     const foot = await page.locator('.reporttable').first().locator('tfoot th, tfoot td').allTextContents();
     const heads = await page.locator('.reporttable').first().locator('thead th').allTextContents();
     const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Save as spreadsheet' }).click()]);
-    const rows = parseCsv(readFileSync(await download.path(), 'utf8'));
+    const [rows, handins] = readFileSync(await download.path(), 'utf8').split('\r\n\r\n').map(parseCsv);
     assert.deepEqual(rows[0].slice(1), heads.slice(1), 'the same methods');
     assert.equal(rows[0][0], 'Period start');
     assert.equal(rows.length - 1, 12, 'a row for every month');
@@ -110,6 +150,12 @@ describe('Reports', { skip }, () => {
       assert.equal(sum, pence(foot[col]), heads[col]);
     }
     assert.equal(pence(foot.at(-1)), pence(await figure('Taken')));
+    const handinTable = page.locator('.reporttable', { has: page.locator('caption', { hasText: 'Cash and cheques handed in' }) });
+    assert.deepEqual(handins[0], await handinTable.locator('thead th').allTextContents(), 'the hand-ins under their own header');
+    const shown = await handinTable.locator('tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.ok(shown.length > 0, 'someone took cash or cheques this year');
+    assert.deepEqual(handins.slice(1).map(([name, ...amounts]) => [name, ...amounts.map((a) => Math.round(Number(a) * 100))]),
+      shown.map(([name, ...amounts]) => [name, ...amounts.map(pence)]));
   });
 
   test('an aged debtor’s name opens their drawer', async () => {
@@ -130,6 +176,7 @@ describe('Reports', { skip }, () => {
         await page.locator('.chart').waitFor();
         assert.deepEqual(await seriousViolations(page), [], `${kind} ${theme}`);
         await shoot(page, `reports-${kind}${theme ? `-${theme}` : ''}`);
+        if (kind === 'takings') await shoot(page, `reports-handins${theme ? `-${theme}` : ''}`, { show: 'caption:has-text("Cash and cheques handed in")' });
       }
     }
   });

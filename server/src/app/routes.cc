@@ -5,6 +5,7 @@
 #include "app/system_routes.h"
 #include "auth/routes.h"
 #include "backup/routes.h"
+#include "export/routes.h"
 #include "hosting/legal_pages.h"
 #include "import/routes.h"
 #include "money/report_routes.h"
@@ -31,6 +32,7 @@ void register_all_routes(http::Router& router, Services& services) {
   const auto jobs = std::make_shared<backup::JobRunner>(services.store.backup_jobs());
   backup::register_routes(router, services, jobs);
   import::register_routes(router, services, jobs);
+  open_export::register_routes(router, services, jobs);
 }
 
 }  // namespace rezevo::app

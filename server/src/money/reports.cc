@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "money/aged_debts.h"
+#include "money/cash_methods.h"
 
 namespace rezevo::money {
 namespace {
@@ -17,6 +20,11 @@ using Opt = std::optional<std::string>;
 json text_or_null(const Opt& v) {
   return v ? json(*v) : json();
 }
+
+struct Taken {
+  std::int64_t pence = 0;
+  std::int64_t at_office = 0;  // of it, what has reached the office
+};
 
 struct VisitSums {
   std::int64_t visits = 0;
@@ -30,18 +38,45 @@ json stamped(store::RecordTx& tx, json answer) {
   return answer;
 }
 
+// The jobs and days whose money has reached the office: the job was ticked that day on a
+// worksheet, and the tick is signed off or that worksheet day is handed in.
+std::set<std::pair<std::string, std::string>> office_days(store::RecordTx& tx,
+                                                          const std::string& from,
+                                                          const std::string& to) {
+  std::set<std::pair<std::string, std::string>> handed_in;
+  for (auto& h : tx.reports().handins(from, to))
+    handed_in.emplace(std::move(h.worksheet), std::move(h.date));
+  std::set<std::pair<std::string, std::string>> days;
+  for (auto& t : tx.reports().tick_days(from, to))
+    if (t.signed_off || handed_in.contains({t.worksheet, t.date}))
+      days.emplace(std::move(t.job), std::move(t.date));
+  return days;
+}
+
 }  // namespace
 
 json takings_report(store::RecordTx& tx, const std::string& from, const std::string& to) {
   using Key = std::tuple<std::string, Opt, std::string, Opt, Opt>;
-  std::map<Key, std::int64_t> taken;
-  for (const auto& r : tx.reports().payments(from, to))
-    taken[{r.date, r.method, r.customer, r.job, r.by}] -= r.pence;  // a payment is below 0
+  const auto office = office_days(tx, from, to);
+  std::map<Key, Taken> taken;
+  for (const auto& r : tx.reports().payments(from, to)) {
+    auto& t = taken[{r.date, r.method, r.customer, r.job, r.by}];
+    t.pence -= r.pence;  // a payment is below 0
+    if (r.job && office.contains({*r.job, r.date})) t.at_office -= r.pence;
+  }
   json rows = json::array();
-  for (const auto& [k, pence] : taken)
+  for (const auto& [k, t] : taken)
     rows.push_back({std::get<0>(k), text_or_null(std::get<1>(k)), std::get<2>(k),
-                    text_or_null(std::get<3>(k)), text_or_null(std::get<4>(k)), pence});
-  return stamped(tx, {{"from", from}, {"to", to}, {"payments", std::move(rows)}});
+                    text_or_null(std::get<3>(k)), text_or_null(std::get<4>(k)), t.pence,
+                    t.at_office});
+  json carried = {{"cash", json::array()}, {"cheque", json::array()}};
+  for (const auto& m : tx.reports().payment_methods())
+    if (const auto money = carried_money(m.name))
+      carried[*money == CarriedMoney::cash ? "cash" : "cheque"].push_back(m.id);
+  return stamped(tx, {{"from", from},
+                      {"to", to},
+                      {"payments", std::move(rows)},
+                      {"carried_methods", std::move(carried)}});
 }
 
 json work_report(store::RecordTx& tx, const std::string& from, const std::string& to) {

@@ -11,7 +11,9 @@
 
 namespace rezevo::money {
 
-// `payments`: [date, method, customer, job, by, pence taken], one row per distinct key.
+// `payments`: [date, method, customer, job, by, pence taken, of it what has reached the office
+// (its worksheet day handed in or signed off)], one row per distinct key; `carried_methods`:
+// the ids of the `cash` and the `cheque` payment methods, which workers bring back.
 nlohmann::json takings_report(store::RecordTx& tx, const std::string& from, const std::string& to);
 
 // `visits`: [date, "done" or "not_done", customer, job, by, visits, pence, ticks with a due

@@ -13,9 +13,9 @@ namespace rezevo::store {
 
 struct BackupJob {
   std::string id;
-  std::string kind;   // "restore" or "import"
+  std::string kind;   // "restore", "import" or "export"
   std::string state;  // "running", "done" or "error"
-  std::string stage;  // "unlock", "check" or "replace" while running
+  std::string stage;  // "unlock", "check", "replace" or "write" while running
   std::int64_t records = 0;
   std::string message;  // why it failed; may be empty
 };

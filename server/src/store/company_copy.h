@@ -30,6 +30,9 @@ class CompanyCopy {
 
   // Live records after `after_seq`, in seq order, at most `limit`.
   virtual std::vector<CopiedRecord> records(std::int64_t after_seq, std::int64_t limit) = 0;
+  // The same, of one entity only.
+  virtual std::vector<CopiedRecord> records_of(const std::string& entity, std::int64_t after_seq,
+                                               std::int64_t limit) = 0;
   // Carried-over ledger rows after `after` (from the start when none), ordered by customer, date
   // and id, at most `limit`. Rows added back in this order keep which of a customer's (and so
   // of a job's) rows of one date is newer, and each customer's rows come together.

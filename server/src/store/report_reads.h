@@ -23,6 +23,25 @@ struct MoneyRow {
   bool from_ledger = false;
 };
 
+// A tick's job and day, the worksheet it was ticked on and whether it is signed off.
+struct TickDay {
+  std::string job;
+  std::string date;
+  std::string worksheet;
+  bool signed_off = false;
+};
+
+// A worksheet day handed in.
+struct WorksheetDay {
+  std::string worksheet;
+  std::string date;
+};
+
+struct NamedRecord {
+  std::string id;
+  std::string name;
+};
+
 // An event's effect on its customer's balance.
 struct EventAmount {
   std::string customer;
@@ -43,6 +62,12 @@ class ReportReads {
   virtual std::vector<MoneyRow> payments(const std::string& from, const std::string& to) = 0;
   // Visits dated from `from` to `to`: ledger charges and ticks done or not done.
   virtual std::vector<MoneyRow> visits(const std::string& from, const std::string& to) = 0;
+  // Live ticks dated from `from` to `to` that name a job and a worksheet.
+  virtual std::vector<TickDay> tick_days(const std::string& from, const std::string& to) = 0;
+  // Live hand-ins dated from `from` to `to`.
+  virtual std::vector<WorksheetDay> handins(const std::string& from, const std::string& to) = 0;
+  // The company's live payment methods.
+  virtual std::vector<NamedRecord> payment_methods() = 0;
   // Every live event that names a customer and moves a balance.
   virtual std::vector<EventAmount> event_amounts() = 0;
   // The customer's ledger rows above 0, newest first, until they add up to `pence` or run out.

@@ -140,7 +140,11 @@ class PushContext {
     if (job && names_owner && has_field(after, "customer") &&
         text_field(after, "customer") != text_field(job->data, "customer"))
       return Refusal::invalid(msg::kCustomerMismatch);
-    if (!tick) return std::nullopt;
+    if (!tick) {
+      // Who recorded a payment stays theirs when an admin later corrects it.
+      if (!before) after["actor"] = actor_.user_id;
+      return std::nullopt;
+    }
 
     const bool fresh = !before || !is_tick(*before) || patch.contains("kind") ||
                        patch.contains("job") || patch.contains("entry_date") ||

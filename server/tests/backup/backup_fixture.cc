@@ -1,6 +1,7 @@
 #include "backup/backup_fixture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <regex>
@@ -105,6 +106,86 @@ void BackupServer::kill_and_restart() {
   server_.reset();
   server_ = std::make_unique<ServerProcess>(dirs_, std::vector<std::string>{}, false);
   api_ = std::make_unique<Api>(server_->port());
+}
+
+namespace {
+
+void put_le(std::string& out, std::uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string zip_of(const std::vector<std::pair<std::string, std::string>>& members,
+                   bool deflate_them) {
+  std::string out;
+  std::string central;
+  for (const auto& [name, content] : members) {
+    std::string packed = content;
+    if (deflate_them) {
+      z_stream z{};
+      deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+      packed.assign(deflateBound(&z, content.size()), '\0');
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+      z.avail_in = static_cast<uInt>(content.size());
+      z.next_out = reinterpret_cast<Bytef*>(packed.data());
+      z.avail_out = static_cast<uInt>(packed.size());
+      deflate(&z, Z_FINISH);
+      packed.resize(z.total_out);
+      deflateEnd(&z);
+    }
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const std::uint32_t method = deflate_them ? 8 : 0;
+    put_le(out, 0x04034b50, 4);
+    for (const auto& [v, size] :
+         std::vector<std::pair<std::uint32_t, int>>{{20, 2},
+                                                    {0, 2},
+                                                    {method, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {crc, 4},
+                                                    {static_cast<std::uint32_t>(packed.size()), 4},
+                                                    {static_cast<std::uint32_t>(content.size()), 4},
+                                                    {static_cast<std::uint32_t>(name.size()), 2},
+                                                    {0, 2}})
+      put_le(out, v, size);
+    out += name + packed;
+    put_le(central, 0x02014b50, 4);
+    for (const auto& [v, size] :
+         std::vector<std::pair<std::uint32_t, int>>{{20, 2},
+                                                    {20, 2},
+                                                    {0, 2},
+                                                    {method, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {crc, 4},
+                                                    {static_cast<std::uint32_t>(packed.size()), 4},
+                                                    {static_cast<std::uint32_t>(content.size()), 4},
+                                                    {static_cast<std::uint32_t>(name.size()), 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {0, 2},
+                                                    {0, 4},
+                                                    {offset, 4}})
+      put_le(central, v, size);
+    central += name;
+  }
+  const auto central_at = static_cast<std::uint32_t>(out.size());
+  out += central;
+  put_le(out, 0x06054b50, 4);
+  for (const auto& [v, size] :
+       std::vector<std::pair<std::uint32_t, int>>{{0, 2},
+                                                  {0, 2},
+                                                  {static_cast<std::uint32_t>(members.size()), 2},
+                                                  {static_cast<std::uint32_t>(members.size()), 2},
+                                                  {static_cast<std::uint32_t>(central.size()), 4},
+                                                  {central_at, 4},
+                                                  {0, 2}})
+    put_le(out, v, size);
+  return out;
 }
 
 std::string percent_encode(const std::string& text) {

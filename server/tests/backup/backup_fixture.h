@@ -6,6 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/api_client.h"
 #include "support/server_process.h"
@@ -60,5 +62,9 @@ class BackupServer {
 };
 
 std::string percent_encode(const std::string& text);
+
+// A zip archive of the given members, each deflated (method 8) or stored.
+std::string zip_of(const std::vector<std::pair<std::string, std::string>>& members,
+                   bool deflate_them = true);
 
 }  // namespace rezevo::test

@@ -3,6 +3,7 @@
 // test pushed; a hand-made customer checks the age bands; and who may ask is checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "money/money_fixture.h"
@@ -138,6 +139,109 @@ TEST(Reports, TakingsAgreeWithPlainSums) {
   EXPECT_EQ(total, by_recorder[""] - rc.event_sum(payment_in_period));
   EXPECT_EQ(by_recorder.size(), 2u);
   EXPECT_GT(total, 0);
+}
+
+// A worker's worksheet days: one signed off, one handed in, one handed in and taken back. Their
+// cash and cheques count as at the office with the day handed in or signed off; the admin's own,
+// a card payment and the day taken back do not.
+TEST(Reports, CashAndChequesReachTheOfficeWithTheirWorksheetDay) {
+  ReportsCompany rc;
+  auto& co = rc.co;
+  const std::string worker_id = co.api().get("/me", co.worker()).json.at("user").at("id");
+  co.put("worksheet", "ws-a", {{"name", "Monday"}});
+  for (const std::string c : {"cust-0", "cust-1", "cust-2"})
+    co.put("worksheet_item", "item-" + c,
+           {{"worksheet", "ws-a"}, {"job", c + "-job-0"}, {"position", 1}});
+  ASSERT_EQ(co.api()
+                .send("PUT", "/worksheets/ws-a/users", json{{"user_ids", {worker_id}}}.dump(),
+                      {{"Authorization", "Bearer " + co.admin()}})
+                .status,
+            200);
+  int n = 0;
+  const auto as_worker = [&](const std::string& entity, const json& patch) {
+    const auto id = entity + "-" + std::to_string(++n);
+    const auto r = co.push(entity, id, patch, co.worker());
+    EXPECT_EQ(r["status"], "ok") << r.dump();
+    return id;
+  };
+  const auto day = [&](const std::string& customer, const std::string& date,
+                       const std::vector<std::pair<std::string, std::int64_t>>& payments) {
+    as_worker("event", {{"kind", "complete"},
+                        {"job", customer + "-job-0"},
+                        {"worksheet", "ws-a"},
+                        {"entry_date", date}});
+    std::vector<std::string> ids;
+    for (const auto& [method, pence] : payments)
+      ids.push_back(as_worker("event", {{"kind", "payment"},
+                                        {"customer", customer},
+                                        {"job", customer + "-job-0"},
+                                        {"entry_date", date},
+                                        {"amount_pence", -pence},
+                                        {"payment_method", method}}));
+    return ids;
+  };
+  day("cust-2", "2026-03-02", {{"pm-cash", 800}});
+  ASSERT_EQ(co.api().post("/worksheets/ws-a/sign-off", json::object(), co.admin()).status, 200);
+  day("cust-0", "2026-03-09", {{"pm-cash", 1500}, {"pm-cheque", 2000}, {"pm-card", 900}});
+  as_worker("handin", {{"worksheet", "ws-a"}, {"entry_date", "2026-03-09"}});
+  const auto out = day("cust-1", "2026-03-10", {{"pm-cheque", 700}});
+  const auto taken_back =
+      as_worker("handin", {{"worksheet", "ws-a"}, {"entry_date", "2026-03-10"}});
+  ASSERT_EQ(co.remove("handin", taken_back)["status"], "ok");
+  // An admin correcting how it was paid leaves it the worker's.
+  co.put("event", out[0], {{"payment_method", "pm-cash"}});
+
+  const auto answer = rc.get(std::string("/reports/takings?from=") + kFrom + "&to=" + kTo);
+  const auto& carried = answer["carried_methods"];
+  // The company's starting methods "Cash" and "Cheque" count too; "pm-card" is neither.
+  const auto holds = [&](const char* kind, const char* id) {
+    const auto& ids = carried[kind];
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  EXPECT_TRUE(holds("cash", "pm-cash") && holds("cheque", "pm-cheque"));
+  EXPECT_EQ(carried["cash"].size() + carried["cheque"].size(), 4u) << carried.dump();
+  std::map<std::pair<std::string, std::string>, std::pair<std::int64_t, std::int64_t>> sums;
+  for (const auto& row : answer["payments"]) {
+    if (row[1].is_null() || row[4].is_null()) continue;
+    for (const auto& [kind, ids] : carried.items())
+      for (const auto& id : ids)
+        if (row[1] == id) {
+          auto& [recorded, at_office] = sums[{row[4], kind}];
+          recorded += row[5].get<std::int64_t>();
+          at_office += row[6].get<std::int64_t>();
+        }
+  }
+  // Plain sums over the stored payment events, the days at the office named by hand.
+  const bool pg = co.database().starts_with("postgres");
+  const auto field = [&](const std::string& f) {
+    return pg ? "(data ->> '" + f + "')" : "json_extract(data, '$." + f + "')";
+  };
+  const auto taken = [&](const std::string& by, const std::string& method,
+                         const std::string& dates) {
+    return -sql_integer(co.database(),
+                        "SELECT sum(" + field("amount_pence") + (pg ? "::bigint" : "") +
+                            ") FROM sync_records WHERE company_id = '" + co.company() +
+                            "' AND entity = 'event' AND NOT deleted AND " + field("kind") +
+                            " = 'payment' AND coalesce(" + field("actor") + ", updated_by) = '" +
+                            by + "' AND " + field("payment_method") + " = '" + method + "' AND " +
+                            field("entry_date") + dates);
+  };
+  const std::string in_the_period = std::string(" BETWEEN '") + kFrom + "' AND '" + kTo + "'";
+  const std::string at_office = " IN ('2026-03-02', '2026-03-09')";
+  const std::string admin_id = co.api().get("/me", co.admin()).json.at("user").at("id");
+  using Sums = std::pair<std::int64_t, std::int64_t>;
+  const std::vector<std::tuple<std::string, std::string, std::string, Sums>> cases = {
+      {worker_id, "cash", "pm-cash", {800 + 1500 + 700, 800 + 1500}},
+      {worker_id, "cheque", "pm-cheque", {2000, 2000}},
+      {admin_id, "cash", "pm-cash", {1200, 0}},
+  };
+  for (const auto& [by, kind, method, expected] : cases) {
+    const auto got = sums[std::make_pair(by, kind)];
+    EXPECT_EQ(got, expected) << by << " " << kind;
+    EXPECT_EQ(got.first, taken(by, method, in_the_period)) << by << " " << kind;
+    EXPECT_EQ(got.second, taken(by, method, at_office)) << by << " " << kind;
+  }
+  EXPECT_EQ(sums.size(), cases.size());
 }
 
 TEST(Reports, WorkDoneAgreesWithPlainSums) {

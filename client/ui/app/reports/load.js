@@ -50,7 +50,8 @@ export function keepReportFresh() {
   const path = reportPath();
   if (!path || UI.reportBusy === path || failedPath === path) return;
   const held = UI.reportAnswer;
-  const stale = held && held.path === path && newestConfirmed(BL.list('event')) > (held.answer.seq ?? 0);
+  // a hand-in moves the takings' cash and cheques at the office as an event moves the sums
+  const stale = held && held.path === path && newestConfirmed([...BL.list('event'), ...BL.list('handin')]) > (held.answer.seq ?? 0);
   if (held?.path !== path || stale) fetchReport(path);
 }
 

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { niceTop } from './chart.js';
 import { amountCell, csvText } from './csv.js';
 import { buckets, periodDates, stepOf } from './period.js';
-import { bandOf, debtRows, newestConfirmed, takingsRows } from './rows.js';
+import { bandOf, carriedByPerson, debtRows, newestConfirmed, takingsRows } from './rows.js';
 
 test('periods: weeks run Monday to Sunday, months and years whole, a chosen range at most a year', () => {
   const today = '2026-03-04'; // a Wednesday
@@ -63,6 +63,33 @@ test('takings add only the events newer than the answer or still waiting, inside
   assert.deepEqual(rows.map((r) => r.pence), [1000, 700, 300]);
   assert.equal(rows[1].method, 'pm-card');
   assert.equal(newestConfirmed(events), 61, 'a waiting event is not confirmed');
+});
+
+test('cash and cheques per person: recorded beside what reached the office; a payment the server has not seen has not', () => {
+  const answer = {
+    from: '2026-03-02', to: '2026-03-08', seq: 50,
+    payments: [
+      ['2026-03-03', 'pm-cash', 'c1', 'j1', 'wes', 1000, 1000],
+      ['2026-03-03', 'pm-cheque', 'c1', 'j1', 'wes', 2500, 0],
+      ['2026-03-04', 'pm-card', 'c2', 'j2', 'wes', 700, 700],
+      ['2026-03-04', 'pm-cash', 'c2', null, null, 400, 0], // carried over: nobody's
+      ['2026-03-05', 'pm-cash', 'c3', null, 'ada', 300, 0],
+    ],
+  };
+  const events = [
+    ev('newer', 51, { kind: 'payment', customer: 'c1', entry_date: '2026-03-04', amount_pence: -200, payment_method: 'pm-cheque', actor: 'wes' }),
+    ev('waiting', Number.MAX_SAFE_INTEGER, { kind: 'payment', customer: 'c2', entry_date: '2026-03-05', amount_pence: -50, payment_method: 'pm-cash' }, { local: true, by: 'ada' }),
+  ];
+  const rows = takingsRows(answer, events);
+  const cases = [
+    [{ cash: ['pm-cash'], cheque: ['pm-cheque'] }, [
+      { by: 'wes', cash: { recorded: 1000, atOffice: 1000 }, cheque: { recorded: 2700, atOffice: 0 } },
+      { by: 'ada', cash: { recorded: 350, atOffice: 0 }, cheque: { recorded: 0, atOffice: 0 } },
+    ]],
+    [{ cash: [], cheque: ['pm-cheque'] }, [{ by: 'wes', cash: { recorded: 0, atOffice: 0 }, cheque: { recorded: 2700, atOffice: 0 } }]],
+    [undefined, []],
+  ];
+  for (const [carried, expected] of cases) assert.deepEqual(carriedByPerson(rows, carried), expected, JSON.stringify(carried));
 });
 
 test('aged debts: a newer payment settles the oldest band first, a newer debit joins its own band', () => {

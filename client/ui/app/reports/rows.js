@@ -5,15 +5,38 @@
 const inPeriod = (d, a) => d.entry_date >= a.from && d.entry_date <= a.to;
 const newer = (events, answer) => events.filter((e) => (e.seq ?? 0) > (answer.seq ?? 0));
 
-// [{ date, method, customer, job, by, pence }], pence taken (above 0).
+// [{ date, method, customer, job, by, pence, atOffice }], pence taken (above 0)
+// and of it what has reached the office; the server's answer says which has,
+// so a payment it has not seen has not.
 export function takingsRows(answer, events) {
-  const rows = answer.payments.map(([date, method, customer, job, by, pence]) => ({ date, method, customer, job, by, pence }));
+  const rows = answer.payments.map(([date, method, customer, job, by, pence, atOffice]) => ({ date, method, customer, job, by, pence, atOffice }));
   for (const e of newer(events, answer)) {
     const d = e.data;
     if (d.kind !== 'payment' || !inPeriod(d, answer)) continue;
-    rows.push({ date: d.entry_date, method: d.payment_method ?? null, customer: d.customer, job: d.job ?? null, by: e.by ?? null, pence: -(d.amount_pence || 0) });
+    rows.push({ date: d.entry_date, method: d.payment_method ?? null, customer: d.customer, job: d.job ?? null, by: d.actor ?? e.by ?? null, pence: -(d.amount_pence || 0), atOffice: 0 });
   }
   return rows;
+}
+
+// The cash and cheques each person recorded beside what of it has reached the
+// office (handed in with its worksheet day, or signed off). Carried-over rows
+// name nobody and are left out.
+// [{ by, cash: { recorded, atOffice }, cheque: { recorded, atOffice } }], in
+// the order the people are first met; `carried` is the answer's
+// `carried_methods` ({ cash: [ids], cheque: [ids] }).
+export function carriedByPerson(rows, carried) {
+  const kindOf = new Map();
+  for (const kind of ['cash', 'cheque']) for (const id of carried?.[kind] ?? []) kindOf.set(id, kind);
+  const people = new Map();
+  for (const r of rows) {
+    const kind = kindOf.get(r.method);
+    if (!kind || r.by == null) continue;
+    let person = people.get(r.by);
+    if (!person) people.set(r.by, (person = { by: r.by, cash: { recorded: 0, atOffice: 0 }, cheque: { recorded: 0, atOffice: 0 } }));
+    person[kind].recorded += r.pence;
+    person[kind].atOffice += r.atOffice;
+  }
+  return [...people.values()];
 }
 
 // [{ date, done, customer, job, by, visits, pence, due, onTime }].

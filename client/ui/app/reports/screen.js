@@ -44,7 +44,6 @@ function choices() {
   return `<div class="reportbar"><div class="segs" role="group" aria-label="${esc(T('Report'))}">${kinds}</div>
 <div class="reportfilters">${period}${range}${area}
 <button type="button" class="btn" data-act="reportcsv">${esc(T('Save as spreadsheet'))}</button></div></div>`;
-  if (built) drawChart(main.querySelector('#reportChart'), built.chart);
 }
 
 function status() {
@@ -52,7 +51,6 @@ function status() {
     return `<div class="banner bad" role="alert">${esc(UI.reportErr)} <button type="button" class="btn small" data-act="reportretry">${esc(T('Try again'))}</button></div>`;
   }
   return `<div class="banner" role="status">${esc(T('Loading the report…'))}</div>`;
-  if (built) drawChart(main.querySelector('#reportChart'), built.chart);
 }
 
 const figure = ([label, value]) => `<div class="figure panel"><span class="figlabel">${esc(label)}</span><span class="figvalue num">${esc(value)}</span></div>`;

@@ -1,9 +1,11 @@
 // Takings: payments received per day, week or month, stacked by method, with
-// the totals by area and by who recorded them.
+// the totals by area and by who recorded them, and the cash and cheques each
+// person recorded beside what of it has been handed in.
 
 import { ukdate } from '../display/dates.js';
 import { legend } from './chart.js';
 import { amountCell } from './csv.js';
+import { handinsPart } from './handins.js';
 import { areaOf, methodName, personName } from './names.js';
 import { bucketOf, buckets, stepOf } from './period.js';
 import { takingsRows } from './rows.js';
@@ -38,16 +40,19 @@ export function takingsReport(answer, events, area) {
     byAmount(sumBy(rows, (r) => r.area, (r) => r.pence)).map(([name, pence]) => [name, count(rows.filter((r) => r.area === name).length), money(pence)]));
   const whoTable = table(T('Takings by who recorded them'), [T('Recorded by'), T('Payments'), T('Taken')],
     byAmount(sumBy(rows, (r) => personName(r.by), (r) => r.pence)).map(([name, pence]) => [name, count(rows.filter((r) => personName(r.by) === name).length), money(pence)]));
+  const handins = handinsPart(rows, answer.carried_methods);
   return {
     figures: [[T('Taken'), gbp(total)], [T('Payments'), fmtInt(rows.length)], [T('Methods'), fmtInt(methods.length)]],
     chartTitle: T('Takings by method'),
     chart: { bars, series: methods, fmt: (p) => gbp(Math.round(p)) },
     legend: legend(methods),
-    tables: [periodTable, areaTable, whoTable],
+    tables: [periodTable, areaTable, whoTable, handins.table],
     csv: {
       name: `takings-${answer.from}-${answer.to}.csv`,
       header: [T('Period start'), ...methods.map((m) => m.label), T('Total')],
-      rows: bars.map((b) => [b.start, ...methods.map((m) => amountCell(b.values[m.key] || 0)), amountCell(b.total)]),
+      // the hand-ins follow the periods after an empty line, under their own header
+      rows: [...bars.map((b) => [b.start, ...methods.map((m) => amountCell(b.values[m.key] || 0)), amountCell(b.total)]),
+        [], ...handins.csvRows],
     },
   };
 }

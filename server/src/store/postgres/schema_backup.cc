@@ -1,5 +1,5 @@
-// Schema of the backup area: the background jobs of restores and imports. At most one job of
-// a company is running, which the partial unique index holds however requests interleave.
+// Schema of the backup area: the background jobs of restores, imports and exports. At most one job
+// of a company is running, which the partial unique index holds however requests interleave.
 #include "store/postgres/migrate.h"
 
 namespace rezevo::store::postgres {
@@ -19,6 +19,12 @@ CREATE TABLE backup_jobs (
   PRIMARY KEY (company_id, id)
 );
 CREATE UNIQUE INDEX backup_jobs_running ON backup_jobs(company_id) WHERE state = 'running';
+)sql"},
+      // Exports run as jobs too.
+      {"backup-0002", R"sql(
+ALTER TABLE backup_jobs DROP CONSTRAINT backup_jobs_kind_check;
+ALTER TABLE backup_jobs ADD CONSTRAINT backup_jobs_kind_check
+  CHECK (kind IN ('restore', 'import', 'export'));
 )sql"},
   };
 }

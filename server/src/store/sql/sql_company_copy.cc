@@ -19,11 +19,17 @@ class SqlCompanyCopy final : public CompanyCopy {
         "SELECT entity, uuid, version, seq, data, updated_by, updated_at FROM sync_records"
         " WHERE company_id = ?1 AND seq > ?2 AND NOT deleted ORDER BY seq LIMIT ?3");
     q.bind_all(company_, after_seq, limit);
-    std::vector<CopiedRecord> out;
-    while (q.step())
-      out.push_back(
-          {q.text(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5), q.text(6)});
-    return out;
+    return copied(q);
+  }
+
+  std::vector<CopiedRecord> records_of(const std::string& entity, std::int64_t after_seq,
+                                       std::int64_t limit) override {
+    auto q = db_.prepare(
+        "SELECT entity, uuid, version, seq, data, updated_by, updated_at FROM sync_records"
+        " WHERE company_id = ?1 AND entity = ?2 AND seq > ?3 AND NOT deleted ORDER BY seq"
+        " LIMIT ?4");
+    q.bind_all(company_, entity, after_seq, limit);
+    return copied(q);
   }
 
   std::vector<LedgerEntry> ledger_rows(const std::optional<LedgerEntry>& after,
@@ -87,6 +93,15 @@ class SqlCompanyCopy final : public CompanyCopy {
   }
 
  private:
+  template <typename Query>
+  static std::vector<CopiedRecord> copied(Query& q) {
+    std::vector<CopiedRecord> out;
+    while (q.step())
+      out.push_back(
+          {q.text(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5), q.text(6)});
+    return out;
+  }
+
   void must_write() const {
     if (!writing_) throw StoreError("a read-only view of the company cannot write");
   }

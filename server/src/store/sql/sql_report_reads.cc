@@ -24,6 +24,42 @@ class SqlReportReads final : public ReportReads {
                 from, to);
   }
 
+  std::vector<TickDay> tick_days(const std::string& from, const std::string& to) override {
+    const std::string date = db_.data_text("entry_date");
+    auto q = db_.prepare("SELECT job_ref, " + date + ", worksheet_ref, CASE WHEN " +
+                         db_.data_text("signoff") + " IS NULL THEN 0 ELSE 1 END FROM sync_records" +
+                         kLiveEvents + " AND " + db_.data_text("kind") +
+                         " IN ('complete', 'skip') AND job_ref IS NOT NULL AND worksheet_ref IS"
+                         " NOT NULL AND " +
+                         date + " BETWEEN ?2 AND ?3");
+    q.bind_all(company_, from, to);
+    std::vector<TickDay> out;
+    while (q.step()) out.push_back({q.text(0), q.text(1), q.text(2), q.integer(3) != 0});
+    return out;
+  }
+
+  std::vector<WorksheetDay> handins(const std::string& from, const std::string& to) override {
+    const std::string date = db_.data_text("entry_date");
+    auto q = db_.prepare("SELECT worksheet_ref, " + date +
+                         " FROM sync_records WHERE company_id = ?1 AND entity = 'handin' AND NOT"
+                         " deleted AND worksheet_ref IS NOT NULL AND " +
+                         date + " BETWEEN ?2 AND ?3");
+    q.bind_all(company_, from, to);
+    std::vector<WorksheetDay> out;
+    while (q.step()) out.push_back({q.text(0), q.text(1)});
+    return out;
+  }
+
+  std::vector<NamedRecord> payment_methods() override {
+    auto q = db_.prepare("SELECT uuid, " + db_.data_text("name") +
+                         " FROM sync_records WHERE company_id = ?1 AND entity = 'payment_method'"
+                         " AND NOT deleted");
+    q.bind_all(company_);
+    std::vector<NamedRecord> out;
+    while (q.step()) out.push_back({q.text(0), q.is_null(1) ? "" : q.text(1)});
+    return out;
+  }
+
   std::vector<EventAmount> event_amounts() override {
     const std::string customer = db_.data_text("customer");
     const std::string amount = db_.data_integer("amount_pence");
