@@ -3,7 +3,7 @@
 
 import { createI18n } from './create.js';
 import { languageDialogBody, languagePickers } from './dialog.js';
-import { currencyFor } from './languages.js';
+import { LANGUAGES, currencyFor } from './languages.js';
 import { loadChoice, storeCurrency, storeLang } from './prefs.js';
 
 const store = (() => {
@@ -56,7 +56,7 @@ const { fmtAmt, gbp, fmtInt, parseAmt, amtAttrs, amtField } = i18n;
 const { mon3, wd3, fmtNumDate, fmtLongDate, fmtClock, fmtDateTime, fmtWeekdayLong } = i18n;
 
 Object.assign(globalThis, {
-  LANG, CUR_ID, CURSYM,
+  LANG, CUR_ID, CURSYM, LANGUAGES,
   T, Tn, TS, TD, trMsg, currencyFor, setLang, setCurrency, i18nStatic, openLanguage, languagePickers: pickersFor,
   fmtAmt, gbp, fmtInt, parseAmt, amtAttrs, amtField,
   mon3, wd3, fmtNumDate, fmtLongDate, fmtClock, fmtDateTime, fmtWeekdayLong,

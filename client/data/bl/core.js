@@ -111,7 +111,8 @@ const MODEL_API = [
   'historyDelete', 'historyUndo', 'report',
   'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
   'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
-  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'printPDF',
+  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'noticeSettings',
+  'saveNoticeSettings', 'customerNotices', 'printPDF',
 ];
 
 function pick(c, names) {

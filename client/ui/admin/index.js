@@ -7,14 +7,17 @@ import { clickOf } from './actions.js';
 import { areasApi, areasScreen } from './areas/index.js';
 import { backupPanelHtml, backupPart } from './backup/index.js';
 import { guideBlock, guidePart, guideStep } from './guide/index.js';
+import { noticesCardHtml, noticesPart } from './notices/index.js';
 import { printApi, printPart } from './print/index.js';
 import { settingsApi, settingsScreen } from './settings/index.js';
+import { setNoticesCard } from './settings/screen.js';
 import { setBackupPanel } from './settings/system.js';
 import { applyTheme, loadTheme } from './theme/themes.js';
 
-const screens = [areasScreen, guidePart, settingsScreen, backupPart, printPart];
+const screens = [areasScreen, guidePart, settingsScreen, backupPart, noticesPart, printPart];
 
 setBackupPanel(backupPanelHtml);
+setNoticesCard(noticesCardHtml);
 
 // printApi's properties are copied as they are (some are getters).
 const Admin = {

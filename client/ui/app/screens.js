@@ -21,6 +21,7 @@ export const SCREENS = [
   peopleScreen,
   'settings',
   'backup',
+  'notices',
   tickingPart,
   paymentsPart,
   drawerOverlay,

@@ -136,7 +136,7 @@ export async function launchDevices(count) {
   return { devices, close: () => browser.close() };
 }
 
-function decodeBody(raw) {
+export function decodeBody(raw) {
   const [head, ...rest] = raw.split(/\r?\n\r?\n/);
   let body = rest.join('\n\n');
   if (/content-transfer-encoding:\s*quoted-printable/i.test(head)) {

@@ -25,7 +25,10 @@ export function customerBody(details, withJob = false) {
     L(T('County'), 'f_county', a.county),
     L(T('Postcode'), 'f_post', a.postcode, { maxlength: 20 }),
   ].join('');
-  const form = `<div class="formgrid">${grid}</div>`;
+  // a new customer is asked by default; whether an address was given decides on saving
+  const notices = details?.customer ? c.notices_email === true : true;
+  const form = `<div class="formgrid">${grid}</div>
+<label class="check"><input type="checkbox" id="f_notices"${notices ? ' checked' : ''}> ${esc(T('Send notices by e-mail'))}</label>`;
   if (!withJob) return form;
   return `${form}
 <label class="check addjob"><input type="checkbox" id="f_addjob" checked> ${esc(T('Add a job for this customer'))}</label>

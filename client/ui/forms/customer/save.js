@@ -38,11 +38,16 @@ export function saveCustomer(dlg, id) {
   }
 
   let custId = id;
+  const notices = val(dlg, 'f_notices') === true;
   if (details.customer) {
-    queuePatch('customer', details.customer, { name, company_name: company });
+    // a record that never had the choice is left alone until it is ticked
+    const choice = notices === (details.customer.data.notices_email === true) ? {} : { notices_email: notices };
+    queuePatch('customer', details.customer, { name, company_name: company, ...choice });
   } else {
     custId = BL.uuid();
-    const fields = strip({ name, company_name: company });
+    // notices need an address, so a new customer without one starts with them off
+    const choice = notices && contact.email !== '' ? { notices_email: true } : {};
+    const fields = { ...strip({ name, company_name: company }), ...choice };
     BL.upsert('customer', custId, isEmptyPatch(fields) ? { reference: '' } : fields);
   }
 

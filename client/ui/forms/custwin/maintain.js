@@ -12,7 +12,7 @@ export function forgetClosedHistory() {
 export function followHistory(dlg, custId) {
   let open = true;
   const redraw = () => {
-    const pane = dlg.querySelector('#cw_maint');
+    const pane = dlg.querySelector('#cw_overview');
     if (open && pane) pane.innerHTML = overviewHTML(custId);
   };
   document.addEventListener('bl:history', redraw);

@@ -8,6 +8,7 @@ import { removeCustomer } from '../remove/dialogs.js';
 import { detailsPane, wireDetails } from './details.js';
 import { followHistory, forgetClosedHistory } from './maintain.js';
 import { notesPane } from './notes.js';
+import { showNotices } from './notices.js';
 import { saveWindow } from './save.js';
 
 const TAB_LABELS = /* i18n */ { details: 'Details', notes: 'Notes', maint: 'Maintain' };
@@ -30,7 +31,7 @@ function tabsHtml() {
 function body(win) {
   const pane = (key, html, shown) =>
     `<div class="cw-pane" role="tabpanel" id="cw_${key}" aria-labelledby="cw_tab_${key}" tabindex="0"${shown ? '' : ' hidden'}>${html}</div>`;
-  return tabsHtml() + pane('details', detailsPane(win), true) + pane('notes', notesPane(win.custId, win.jobs), false) + pane('maint', overviewHTML(win.custId), false);
+  return tabsHtml() + pane('details', detailsPane(win), true) + pane('notes', notesPane(win.custId, win.jobs), false) + pane('maint', `<div id="cw_overview">${overviewHTML(win.custId)}</div><div id="cw_notices"></div>`, false);
 }
 
 function showTab(dlg, key, focus) {
@@ -98,6 +99,7 @@ export function editCombined(custId, jobId) {
       wireTabs(dlg);
       wireDetails(dlg, win);
       stopListening = followHistory(dlg, custId);
+      showNotices(dlg, custId);
     },
   );
 }

@@ -96,3 +96,29 @@ test('an existing customer: only what changed, on the billing address and the on
     assert.deepEqual(got, want, why);
   }
 });
+
+test('the notices choice: a new customer needs an address for it, an existing one changes only when the box does', () => {
+  const NEW = { f_first: 'Ann', f_email: 'ann@example.com' };
+  const fresh = [
+    ['ticked with an address', { ...NEW, f_notices: true }, true],
+    ['cleared with an address', { ...NEW, f_notices: false }, undefined],
+    ['ticked without an address', { ...NEW, f_email: '', f_notices: true }, undefined],
+  ];
+  for (const [why, typed, want] of fresh) {
+    const { S } = page([]);
+    saveCustomer(form(typed), null);
+    assert.equal(S.outbox[0].op.patch.notices_email, want, why);
+  }
+  const stored = (choice) => [rec('customer', 'c1', { name: 'Ann Lee', ...choice }), ...ANN.slice(1)];
+  const existing = [
+    ['never chosen, left clear', stored({}), false, []],
+    ['never chosen, ticked', stored({}), true, [{ notices_email: true }]],
+    ['on, left ticked', stored({ notices_email: true }), true, []],
+    ['on, cleared', stored({ notices_email: true }), false, [{ notices_email: false }]],
+  ];
+  for (const [why, records, ticked, want] of existing) {
+    const { S } = page(records);
+    saveCustomer(form({ ...ANN_FORM, f_notices: ticked }), 'c1');
+    assert.deepEqual(S.outbox.filter((e) => e.op.entity === 'customer').map((e) => e.op.patch), want, why);
+  }
+});
