@@ -260,9 +260,10 @@ TEST_F(OpenExport, IsForAdminsAndOnlyTheirOwnCompanysFile) {
   EXPECT_EQ(server_->wait_for_job(other, id).at("state"), "done");
   const auto file = api().get("/company/export/" + id + "/file", other.token);
   EXPECT_EQ(file.status, 200);
-  EXPECT_EQ(unpacked(file.body).at("customers.csv"),
-            "\xEF\xBB\xBF"
-            "id,version,updated_by,updated_at,name,company_name,reference\r\n");
+  EXPECT_EQ(
+      unpacked(file.body).at("customers.csv"),
+      "\xEF\xBB\xBF"
+      "id,version,updated_by,updated_at,name,company_name,reference,notices_email,language\r\n");
 }
 
 }  // namespace
