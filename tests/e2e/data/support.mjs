@@ -7,6 +7,8 @@ import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
+// The node-side data layer needs the next-due rules the page loads before it.
+import '../../../client/data/duerules/index.js';
 import { createCore } from '../../../client/data/bl/core.js';
 import { device, quietLog } from '../../../client/data/bl/tests/harness.js';
 import { SERVER_BIN, mailedLink } from '../support/harness.mjs';
