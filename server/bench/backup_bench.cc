@@ -15,15 +15,12 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "backup/backup_file.h"
 #include "backup/restore.h"
 #include "bench_company.h"
+#include "served_company.h"
 #include "store/store.h"
-#include "support/accounts.h"
-#include "support/api_client.h"
-#include "support/server_process.h"
 #include "sync/demo.h"
 
 namespace {
@@ -124,50 +121,33 @@ struct Peak {
 
 // The server's peak memory over one download and one restore of a company of `size`.
 Peak peak_memory(std::int64_t size) {
-  using namespace rezevo::test;
-  TempDir dirs(std::nullopt);
-  std::filesystem::create_directories(dirs.path() / "data");
-  const auto made = [&] {
-    const auto s = store::open_store(dirs.database());
-    return make_company(*s, "Memory Rounds", size, static_cast<int>(size / 100));
-  }();
-  ServerProcess server(dirs, {}, false);
-  Api api(server.port());
-  const auto& login = made.logins.front();
-  const auto session = sign_in(api, login.email, login.password);
-  const long started = peak_kib(server.pid());
-  const auto file = api.send(
+  ServedCompany company(size);
+  const auto bearer = "Bearer " + company.token();
+  const long started = company.peak_kib();
+  const auto file = company.api().send(
       "POST", "/company/backup/download", json{{"passphrase", kPassphrase}}.dump(),
-      {{"Authorization", "Bearer " + session.token}, {"Content-Type", "application/json"}});
-  const long downloaded = peak_kib(server.pid());
-  const auto job = api.send("POST", "/company/backup/restore", file.body,
-                            {{"Authorization", "Bearer " + session.token},
-                             {"Content-Type", "text/plain"},
-                             {"X-BL-Passphrase", "bench%20passphrase%20with%20words"},
-                             {"X-BL-Confirm", "Memory%20Rounds"}});
+      {{"Authorization", bearer}, {"Content-Type", "application/json"}});
+  const long downloaded = company.peak_kib();
+  const auto job = company.api().send("POST", "/company/backup/restore", file.body,
+                                      {{"Authorization", bearer},
+                                       {"Content-Type", "text/plain"},
+                                       {"X-BL-Passphrase", "bench%20passphrase%20with%20words"},
+                                       {"X-BL-Confirm", "Memory%20Rounds"}});
   check(file.status == 200 && job.status == 202, "download and restore answered " +
                                                      std::to_string(file.status) + ", " +
                                                      std::to_string(job.status));
-  // A state request that gets no answer or a busy one is asked again, as the client does.
-  std::string state = "running";
-  std::string message;
-  while (state == "running") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto answer =
-        api.get("/company/backup/restore/" + job.json.value("job", ""), session.token);
-    if (answer.status == 0 || answer.status == 429 || answer.status >= 502) continue;
-    state = answer.json.value("state", "unreadable (" + std::to_string(answer.status) + ")");
-    message = answer.json.value("message", "");
-  }
-  check(state == "done",
-        "the restore of " + std::to_string(size) + " ended " + state + " " + message);
+  const auto ended = company.wait_for_job(job.json.value("job", ""));
+  const auto state = ended.value("state", "");
+  check(state == "done", "the restore of " + std::to_string(size) + " ended " + state + " " +
+                             ended.value("message", ""));
+  const long restored = company.peak_kib();
   std::printf(
       "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the "
       "download, %.0f MiB after the restore (%s); the file %.1f MB\n",
       static_cast<long long>(size), static_cast<double>(started) / 1024,
-      static_cast<double>(downloaded) / 1024, static_cast<double>(peak_kib(server.pid())) / 1024,
-      state.c_str(), static_cast<double>(file.body.size()) / 1e6);
-  return {peak_kib(server.pid()), file.body.size()};
+      static_cast<double>(downloaded) / 1024, static_cast<double>(restored) / 1024, state.c_str(),
+      static_cast<double>(file.body.size()) / 1e6);
+  return {restored, file.body.size()};
 }
 
 }  // namespace

@@ -9,14 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "bench_company.h"
 #include "export/export_writer.h"
 #include "export/layout.h"
-#include "support/accounts.h"
-#include "support/api_client.h"
-#include "support/server_process.h"
+#include "served_company.h"
 
 namespace {
 
@@ -82,35 +79,18 @@ struct Peak {
 
 // The server's peak memory over one export and its download for a company of `size`.
 Peak peak_memory(std::int64_t size) {
-  using namespace rezevo::test;
-  TempDir dirs(std::nullopt);
-  std::filesystem::create_directories(dirs.path() / "data");
-  const auto made = [&] {
-    const auto s = store::open_store(dirs.database());
-    return make_company(*s, "Memory Rounds", size, static_cast<int>(size / 100));
-  }();
-  ServerProcess server(dirs, {}, false);
-  Api api(server.port());
-  const auto& login = made.logins.front();
-  const auto session = sign_in(api, login.email, login.password);
-  const long started = peak_kib(server.pid());
-  const auto job =
-      api.send("POST", "/company/export", "", {{"Authorization", "Bearer " + session.token}});
+  ServedCompany company(size);
+  const long started = company.peak_kib();
+  const auto job = company.api().send("POST", "/company/export", "",
+                                      {{"Authorization", "Bearer " + company.token()}});
   check(job.status == 202, "the export answered " + std::to_string(job.status));
-  std::string state = "running";
-  while (state == "running") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto answer =
-        api.get("/company/backup/restore/" + job.json.value("job", ""), session.token);
-    if (answer.status == 0 || answer.status == 429 || answer.status >= 502) continue;
-    state = answer.json.value("state", "unreadable (" + std::to_string(answer.status) + ")");
-  }
+  const auto id = job.json.value("job", "");
+  const auto state = company.wait_for_job(id).value("state", "");
   check(state == "done", "the export of " + std::to_string(size) + " ended " + state);
-  const long exported = peak_kib(server.pid());
-  const auto file =
-      api.get("/company/export/" + job.json.value("job", "") + "/file", session.token);
+  const long exported = company.peak_kib();
+  const auto file = company.api().get("/company/export/" + id + "/file", company.token());
   check(file.status == 200, "the download answered " + std::to_string(file.status));
-  const long downloaded = peak_kib(server.pid());
+  const long downloaded = company.peak_kib();
   std::printf(
       "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the export, "
       "%.0f MiB after the download; the archive %.1f MB\n",

@@ -3,42 +3,22 @@
 #include <vector>
 
 #include "backup/backup_file.h"
+#include "backup/batched_copy.h"
 #include "backup/messages.h"
 
 namespace rezevo::backup {
 namespace {
 
-constexpr std::size_t kRecordBatch = 2000;
-constexpr std::size_t kLedgerBatch = 5000;
-
 void replace(store::Store& store, const std::string& company_id, BackupReader& file) {
   const auto tx = store.sync_records().write(company_id);
   auto& copy = tx->company_copy();
   copy.clear();
-  std::vector<store::CopiedRecord> records;
-  std::vector<store::LedgerEntry> ledger;
-  const auto add_records = [&] {
-    copy.add(records);
-    records.clear();
-  };
-  const auto add_ledger = [&] {
-    tx->ledger().add_many(ledger);
-    ledger.clear();
-  };
+  BatchedCopy batch(*tx);
   BackupVisitor visitor;
-  visitor.record = [&](store::CopiedRecord&& r) {
-    records.push_back(std::move(r));
-    if (records.size() == kRecordBatch) add_records();
-  };
-  visitor.ledger = [&](store::LedgerEntry&& e) {
-    if (!records.empty()) add_records();
-    ledger.push_back(std::move(e));
-    if (ledger.size() == kLedgerBatch) add_ledger();
-  };
+  visitor.record = [&](store::CopiedRecord&& r) { batch.record(std::move(r)); };
+  visitor.ledger = [&](store::LedgerEntry&& e) { batch.ledger(std::move(e)); };
   file.read(visitor);
-  add_records();
-  add_ledger();
-  copy.finish();
+  batch.finish();
   tx->commit();
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backup/batched_copy.h"
 #include "backup/sealed_file.h"
 #include "export/export_reader.h"
 #include "export/export_writer.h"
@@ -15,9 +16,6 @@
 
 namespace rezevo::open_export {
 namespace {
-
-constexpr std::size_t kRecordBatch = 2000;
-constexpr std::size_t kLedgerBatch = 5000;
 
 // A file only this process's user can read, closed when it goes.
 class PrivateFile {
@@ -91,30 +89,12 @@ std::int64_t run_import(store::Store& store, const std::string& company_id, cons
   // What the company started with (its services, payment methods, settings) gives way to the
   // export's.
   copy.clear();
-  std::vector<store::CopiedRecord> records;
-  std::vector<store::LedgerEntry> ledger;
-  const auto add_records = [&] {
-    copy.add(records);
-    records.clear();
-  };
-  const auto add_ledger = [&] {
-    tx->ledger().add_many(ledger);
-    ledger.clear();
-  };
-  visitor.record = [&](store::CopiedRecord&& r) {
-    records.push_back(std::move(r));
-    if (records.size() == kRecordBatch) add_records();
-  };
-  visitor.ledger = [&](store::LedgerEntry&& e) {
-    if (!records.empty()) add_records();
-    ledger.push_back(std::move(e));
-    if (ledger.size() == kLedgerBatch) add_ledger();
-  };
+  backup::BatchedCopy batch(*tx);
+  visitor.record = [&](store::CopiedRecord&& r) { batch.record(std::move(r)); };
+  visitor.ledger = [&](store::LedgerEntry&& e) { batch.ledger(std::move(e)); };
   // Read again rather than held: memory stays the size of one page, however large the file.
   file.read(visitor);
-  add_records();
-  add_ledger();
-  copy.finish();
+  batch.finish();
   tx->commit();
   return counts.records;
 }

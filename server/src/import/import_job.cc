@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/batched_copy.h"
 #include "backup/sealed_file.h"
 #include "import/messages.h"
 #include "import/standalone_file.h"
@@ -9,7 +10,6 @@
 namespace rezevo::import {
 namespace {
 
-constexpr std::size_t kLedgerBatch = 5000;
 constexpr std::int64_t kPage = 1000;
 
 // The company's starting services and payment methods, which the file's replace.
@@ -41,21 +41,14 @@ std::int64_t import_standalone(store::Store& store, const std::string& company_i
   const auto tx = store.sync_records().write(company_id);
   if (!import_available(*tx)) throw backup::BackupError(msg::kNotEmpty);
   remove_starting_settings(*tx, user_id);
-  std::vector<store::LedgerEntry> ledger;
+  backup::BatchedCopy batch(*tx);
   StandaloneVisitor visitor;
   visitor.record = [&](const std::string& entity, const std::string& id, nlohmann::json&& data) {
     tx->put(entity, id, data, user_id);
   };
-  visitor.ledger = [&](store::LedgerEntry&& e) {
-    ledger.push_back(std::move(e));
-    if (ledger.size() == kLedgerBatch) {
-      tx->ledger().add_many(ledger);
-      ledger.clear();
-    }
-  };
+  visitor.ledger = [&](store::LedgerEntry&& e) { batch.ledger(std::move(e)); };
   StandaloneFile(file.path()).read(visitor);
-  tx->ledger().add_many(ledger);
-  tx->company_copy().finish();
+  batch.finish();
   tx->commit();
   return counts.records;
 }

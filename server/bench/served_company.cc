@@ -1,0 +1,43 @@
+#include "served_company.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "bench_company.h"
+#include "store/store.h"
+
+namespace rezevo::bench {
+namespace {
+
+sync::DemoCompany generated(const test::TempDir& dirs, std::int64_t size) {
+  std::filesystem::create_directories(dirs.path() / "data");
+  const auto s = store::open_store(dirs.database());
+  return make_company(*s, kServedCompanyName, size, static_cast<int>(size / 100));
+}
+
+}  // namespace
+
+ServedCompany::ServedCompany(std::int64_t size)
+    : dirs_(std::nullopt),
+      made_(generated(dirs_, size)),
+      server_(dirs_, {}, false),
+      api_(server_.port()),
+      session_(test::sign_in(api_, made_.logins.front().email, made_.logins.front().password)) {}
+
+long ServedCompany::peak_kib() const {
+  return bench::peak_kib(server_.pid());
+}
+
+nlohmann::json ServedCompany::wait_for_job(const std::string& job) {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto answer = api_.get("/company/backup/restore/" + job, session_.token);
+    if (answer.status == 0 || answer.status == 429 || answer.status >= 502) continue;
+    if (answer.status != 200)
+      return {{"state", "unreadable (" + std::to_string(answer.status) + ")"}};
+    if (answer.json.value("state", "") != "running") return answer.json;
+  }
+}
+
+}  // namespace rezevo::bench
