@@ -114,11 +114,6 @@ void timings() {
   std::filesystem::remove_all(dir);
 }
 
-struct Peak {
-  long kib;
-  std::size_t file_bytes;
-};
-
 // The server's peak memory over one download and one restore of a company of `size`.
 Peak peak_memory(std::int64_t size) {
   ServedCompany company(size);
@@ -162,10 +157,6 @@ int main() {
       static_cast<long>(2 * (large.file_bytes - std::min(large.file_bytes, small.file_bytes)) /
                         1024) +
       16 * 1024;
-  std::printf("memory growth from %lld to %lld records: %.1f MiB (allowed %.1f MiB)\n",
-              static_cast<long long>(kRecords), static_cast<long long>(4 * kRecords),
-              static_cast<double>(large.kib - small.kib) / 1024,
-              static_cast<double>(allowed_kib) / 1024);
-  check(large.kib - small.kib <= allowed_kib, "the server's memory grows with the company");
+  check_memory_flat(kRecords, small, large, allowed_kib);
   return missed_targets() == 0 ? 0 : 1;
 }

@@ -72,11 +72,6 @@ void timings() {
   std::filesystem::remove_all(dir);
 }
 
-struct Peak {
-  long kib;
-  std::size_t file_bytes;
-};
-
 // The server's peak memory over one export and its download for a company of `size`.
 Peak peak_memory(std::int64_t size) {
   ServedCompany company(size);
@@ -106,10 +101,6 @@ int main() {
   timings();
   const auto small = peak_memory(kRecords);
   const auto large = peak_memory(4 * kRecords);
-  std::printf("memory growth from %lld to %lld records: %.1f MiB (allowed %.1f MiB)\n",
-              static_cast<long long>(kRecords), static_cast<long long>(4 * kRecords),
-              static_cast<double>(large.kib - small.kib) / 1024,
-              static_cast<double>(kAllowedGrowthKib) / 1024);
-  check(large.kib - small.kib <= kAllowedGrowthKib, "the server's memory grows with the company");
+  check_memory_flat(kRecords, small, large, kAllowedGrowthKib);
   return missed_targets() == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "served_company.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -24,6 +25,14 @@ ServedCompany::ServedCompany(std::int64_t size)
       server_(dirs_, {}, false),
       api_(server_.port()),
       session_(test::sign_in(api_, made_.logins.front().email, made_.logins.front().password)) {}
+
+void check_memory_flat(std::int64_t size, const Peak& small, const Peak& large, long allowed_kib) {
+  std::printf("memory growth from %lld to %lld records: %.1f MiB (allowed %.1f MiB)\n",
+              static_cast<long long>(size), static_cast<long long>(4 * size),
+              static_cast<double>(large.kib - small.kib) / 1024,
+              static_cast<double>(allowed_kib) / 1024);
+  check(large.kib - small.kib <= allowed_kib, "the server's memory grows with the company");
+}
 
 long ServedCompany::peak_kib() const {
   return bench::peak_kib(server_.pid());

@@ -2,6 +2,7 @@
 // benchmarks use to measure the server process itself (its peak memory over a job).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +15,16 @@
 namespace rezevo::bench {
 
 inline constexpr const char* kServedCompanyName = "Memory Rounds";
+
+// The server's peak memory after a whole-company job, and the size of the file it made or read.
+struct Peak {
+  long kib;
+  std::size_t file_bytes;
+};
+
+// Reports how the peak grew from a company of `size` records to one of `4 * size`, and misses a
+// target when it grew by more than `allowed_kib`.
+void check_memory_flat(std::int64_t size, const Peak& small, const Peak& large, long allowed_kib);
 
 class ServedCompany {
  public:
