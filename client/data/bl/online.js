@@ -79,6 +79,7 @@ export function makeOnline({ env, S, http, rawCall, syncSoon, baseURL }) {
     noticeSettings: () => rawCall('GET', '/company/notices'),
     saveNoticeSettings: (settings) => rawCall('PUT', '/company/notices', settings),
     customerNotices: (custId) => rawCall('GET', `/customers/${enc(custId)}/notices`),
+    sendStatement: (custId, request) => rawCall('POST', `/customers/${enc(custId)}/statement`, { request }),
     printPDF,
   };
 }

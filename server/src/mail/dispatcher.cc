@@ -70,10 +70,9 @@ void Dispatcher::deliver_due() {
           const int attempts = queued.attempts + 1;
           std::cerr << "mail " << queued.id << " not delivered (attempt " << attempts
                     << "): " << e.what() << '\n';
+          const bool given_up = e.permanent() || attempts >= kMaxAttempts;
           queue_.mark_failed(
-              queued.id,
-              attempts >= kMaxAttempts ? kNever : util::now_seconds() + retry_delay(attempts),
-              e.what());
+              queued.id, given_up ? kNever : util::now_seconds() + retry_delay(attempts), e.what());
         }
       }
     }

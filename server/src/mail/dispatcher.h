@@ -1,8 +1,9 @@
 // Delivers the store's mail queue on a thread of its own: at once when told
 // that mail was queued, and every half minute for retries. A failed message
 // is tried again with a growing delay (one minute, doubling, at most an
-// hour) and given up after ten attempts; the error stays in the queue row
-// for the operator. Stopping leaves undelivered mail queued for next start.
+// hour) and given up after ten attempts, or at once when the receiving
+// server refuses it for good; the error stays in the queue row for the
+// operator. Stopping leaves undelivered mail queued for next start.
 #pragma once
 
 #include <condition_variable>

@@ -1,6 +1,7 @@
 // Delivering one formatted e-mail: to a directory of files (--mail-dir)
 // or through an SMTP server (--smtp). Both throw MailError on failure; the
-// dispatcher retries later.
+// dispatcher retries later, unless the failure is permanent (the receiving
+// server refused the address or the message for good).
 #pragma once
 
 #include <memory>
@@ -13,7 +14,12 @@ namespace rezevo::mail {
 
 class MailError : public std::runtime_error {
  public:
-  explicit MailError(const std::string& what) : std::runtime_error(what) {}
+  explicit MailError(const std::string& what, bool permanent = false)
+      : std::runtime_error(what), permanent_(permanent) {}
+  bool permanent() const { return permanent_; }
+
+ private:
+  bool permanent_;
 };
 
 class Mailer {

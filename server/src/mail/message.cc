@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "util/clock.h"
@@ -41,6 +42,40 @@ std::string crlf(const std::string& text) {
   return out;
 }
 
+// The base64 text in lines of 76 characters, as MIME asks.
+std::string wrapped(const std::string& base64) {
+  std::string out;
+  for (std::size_t at = 0; at < base64.size(); at += 76) out += base64.substr(at, 76) + "\r\n";
+  return out;
+}
+
+// A file name fit for a quoted header parameter.
+std::string file_name(const std::string& name) {
+  std::string out;
+  for (const char c : one_line(name))
+    if (c != '"' && c != '\\') out += c;
+  return out;
+}
+
+std::string text_part_headers() {
+  return "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n";
+}
+
+// The text, then the attachment, between boundaries made from the message's unique id: no
+// base64 line can hold one ("_" is not of its alphabet).
+std::string mixed_body(const store::OutgoingMail& mail, const std::string& boundary) {
+  const auto& file = *mail.attachment;
+  std::string m = "--" + boundary + "\r\n" + text_part_headers() + "\r\n" + crlf(mail.body);
+  if (!m.ends_with("\r\n")) m += "\r\n";
+  m += "--" + boundary + "\r\n";
+  m += "Content-Type: " + one_line(file.type) + "; name=\"" + file_name(file.name) + "\"\r\n";
+  m += "Content-Disposition: attachment; filename=\"" + file_name(file.name) + "\"\r\n";
+  m += "Content-Transfer-Encoding: base64\r\n\r\n";
+  m += wrapped(file.base64);
+  m += "--" + boundary + "--\r\n";
+  return m;
+}
+
 }  // namespace
 
 std::string address_of(const std::string& mailbox) {
@@ -76,8 +111,14 @@ std::string format_message(const std::string& from, const store::OutgoingMail& m
     m += "List-Unsubscribe-Post: List-Unsubscribe=One-Click\r\n";
   }
   m += "MIME-Version: 1.0\r\n";
-  m += "Content-Type: text/plain; charset=utf-8\r\n";
-  m += "Content-Transfer-Encoding: 8bit\r\n";
+  if (mail.attachment) {
+    std::string boundary = "=_part_";
+    for (const char c : message_id)
+      if (std::isalnum(static_cast<unsigned char>(c))) boundary += c;
+    m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    return m + mixed_body(mail, boundary);
+  }
+  m += text_part_headers();
   m += "\r\n";
   m += crlf(mail.body);
   if (!m.ends_with("\r\n")) m += "\r\n";

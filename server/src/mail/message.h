@@ -1,5 +1,6 @@
 // Turning a queued e-mail into RFC 5322 text: plain UTF-8 body, CRLF line
-// ends, a Date and Message-ID. Header values are cleaned of line breaks so
+// ends, a Date and Message-ID; with an attachment, a MIME multipart/mixed of
+// the text and the file. Header values are cleaned of line breaks so
 // no address or subject can add headers of its own.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace rezevo::mail {
 
@@ -44,6 +45,33 @@ bool has_credentials(const std::string& url) {
   return named;
 }
 
+// The first reply that refused something, and the command it answered. The debug feed shows
+// each command and reply line; only the command's verb is kept, so no password is held.
+struct Refusal {
+  std::string last_verb;
+  std::string verb;
+  long code = 0;
+};
+
+int watch_exchange(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+  auto* refusal = static_cast<Refusal*>(user);
+  const std::string_view line(data, size);
+  if (type == CURLINFO_HEADER_OUT) {
+    refusal->last_verb = std::string(line.substr(0, line.find_first_of(" :\r\n")));
+  } else if (type == CURLINFO_HEADER_IN && refusal->code == 0 && line.size() >= 3 &&
+             (line[0] == '4' || line[0] == '5')) {
+    refusal->verb = refusal->last_verb;
+    refusal->code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+  }
+  return 0;
+}
+
+// A 5xx answer to a recipient or to the message is final; anything else (a 4xx, a lost
+// connection, a refusal of our own sender or login) may pass.
+bool refused_for_good(const Refusal& r) {
+  return r.code >= 500 && r.code < 600 && (r.verb == "RCPT" || r.verb == "DATA" || r.verb == ".");
+}
+
 }  // namespace
 
 SmtpMailer::SmtpMailer(std::string url)
@@ -68,9 +96,16 @@ void SmtpMailer::send(const std::string& envelope_from, const std::string& to,
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  Refusal refusal;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watch_exchange);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   const auto rc = curl_easy_perform(c);
+  if (rc == CURLE_OK) return;
   // curl_easy_strerror names the failure without the URL, so no password leaks.
-  if (rc != CURLE_OK) throw MailError(std::string("SMTP: ") + curl_easy_strerror(rc));
+  std::string what = std::string("SMTP: ") + curl_easy_strerror(rc);
+  if (refusal.code != 0) what += " (" + refusal.verb + " " + std::to_string(refusal.code) + ")";
+  throw MailError(what, refused_for_good(refusal));
 }
 
 }  // namespace rezevo::mail

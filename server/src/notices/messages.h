@@ -15,6 +15,13 @@ inline constexpr const char* kCurrencyRule = "The money symbol is 1 to 8 charact
 inline constexpr const char* kWordingRule =
     "A notice's wording needs a subject of one line of at most 200 characters and a text of at "
     "most 5000 characters.";
+inline constexpr const char* kStatementDayRule =
+    "The statement day is a day of the month from 1 to 28.";
+inline constexpr const char* kNoNoticeAddress =
+    "This customer has no e-mail address for notices, or has turned them off.";
+inline constexpr const char* kDailyLimitHit =
+    "The daily limit of customer e-mails is reached: try again tomorrow.";
+inline constexpr const char* kRequestRule = "The request is named by at most 100 characters.";
 inline constexpr const char* kNoCustomer = "no such customer in this company";
 // A run's note for the Settings screen.
 inline constexpr const char* kLimitReached =

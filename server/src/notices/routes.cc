@@ -5,11 +5,13 @@
 #include "auth/session.h"
 #include "http/errors.h"
 #include "http/json_body.h"
+#include "notices/company_notices.h"
 #include "notices/messages.h"
 #include "notices/settings.h"
 #include "notices/unsubscribe_link.h"
 #include "notices/unsubscribe_page.h"
 #include "util/clock.h"
+#include "util/text.h"
 
 namespace rezevo::notices {
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int kHistoryLength = 100;
+constexpr std::size_t kMaxRequestId = 100;
 constexpr const char* kPagePolicy =
     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'";
 // Who the customer record's change is noted as made by.
@@ -65,7 +68,8 @@ void register_routes(http::Router& router, app::Services& services,
                http::JsonBody body(req.raw);
                const auto settings = read_settings(body);
                const auto tx = records.write(who.company_id);
-               tx->notices().save_settings(settings_json(settings), settings.reminders);
+               tx->notices().save_settings(settings_json(settings),
+                                           {settings.reminders, settings.statements});
                auto answer = settings_answer(*tx);
                tx->commit();
                settings_changed();
@@ -84,6 +88,27 @@ void register_routes(http::Router& router, app::Services& services,
                  notices.push_back(
                      {{"kind", n.kind}, {"at", util::iso8601_utc(n.at)}, {"status", n.status}});
                http::write_json(res, {{"notices", std::move(notices)}});
+             });
+
+  // The device names each press of "Send statement", so a retried request sends nothing twice.
+  router.add("POST", "/customers/{id}/statement",
+             [&](const http::Request& req, httplib::Response& res) {
+               const auto who = auth::require_session(accounts, req);
+               auth::require_admin(who);
+               http::JsonBody body(req.raw);
+               const auto request = body.text("request");
+               if (!request.empty() &&
+                   (request.size() > kMaxRequestId || !util::is_storable_text(request)))
+                 body.reject("request", msg::kRequestRule);
+               body.finish();
+               // Read before the transaction: its first reading writes it.
+               const NoticeServer server{services.store, services.config.public_url,
+                                         services.store.notices().signing_key()};
+               const auto tx = records.write(who.company_id);
+               send_statement_now(server, *tx, who.company_id, req.param("id"), request);
+               tx->commit();
+               services.mail_queued();
+               http::write_json(res, {{"status", "queued"}});
              });
 
   router.add_open(

@@ -47,17 +47,20 @@ void Scheduler::run_due_companies() {
   try {
     const NoticeServer server{store_, public_url_, store_.notices().signing_key()};
     bool mailed = false;
-    for (const auto& company : store_.notices().reminder_companies()) {
+    for (const auto& company : store_.notices().scheduled_companies()) {
       const auto now = util::now_seconds();
-      if (!reminders_due_for(company.settings, company.reminders_for, now)) continue;
+      if (!reminders_due_for(company.settings, company.reminders_for, now) &&
+          !statements_due_for(company.settings, company.statements_for, now))
+        continue;
       const auto tx = store_.sync_records().write(company.company_id);
-      const bool queued = run_reminders_when_due(server, *tx, company.company_id, now);
+      const bool reminded = run_reminders_when_due(server, *tx, company.company_id, now);
+      const bool stated = run_statements_when_due(server, *tx, company.company_id, now);
       tx->commit();
-      mailed = mailed || queued;
+      mailed = mailed || reminded || stated;
     }
     if (mailed) mail_queued_();
   } catch (const store::StoreError& e) {
-    std::cerr << "customer reminders not run: " << e.what() << '\n';
+    std::cerr << "customer reminders and statements not run: " << e.what() << '\n';
   }
 }
 

@@ -1,7 +1,8 @@
-// Runs the visit reminders on a thread of its own: every minute, and at once when a company's
-// notice settings change, each company whose clock has passed its reminder time gets its run for
-// tomorrow, once. Several processes may run it: the run is noted and every notice keyed in the
-// same transaction, so a second process finds it done.
+// Runs the visit reminders and the monthly statements on a thread of its own: every minute, and
+// at once when a company's notice settings change, each company whose clock has passed its
+// reminder time gets its run for tomorrow, once, and each whose date has reached its statement
+// day gets that month's statements, once. Several processes may run it: the run is noted and every
+// notice keyed in the same transaction, so a second process finds it done.
 #pragma once
 
 #include <condition_variable>

@@ -21,9 +21,12 @@ Sender::Sender(store::RecordTx& tx, NoticeSettings settings, CompanyContext comp
     : tx_(tx), settings_(std::move(settings)), company_(std::move(company)) {}
 
 store::NoticeOutcome Sender::send(const store::Notice& notice, const Recipient& to,
-                                  const NoticeValues& values) {
-  const auto outcome = tx_.notices().send(notice, compose(notice.kind, to, values), company_.now,
-                                          {company_.now - kDay, settings_.daily_limit});
+                                  const NoticeValues& values,
+                                  std::optional<store::MailAttachment> attachment) {
+  auto mail = compose(notice.kind, to, values);
+  mail.attachment = std::move(attachment);
+  const auto outcome =
+      tx_.notices().send(notice, mail, company_.now, {company_.now - kDay, settings_.daily_limit});
   if (outcome == store::NoticeOutcome::queued) ++queued_;
   if (outcome == store::NoticeOutcome::limited) ++limited_;
   return outcome;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "notices/recipient.h"
@@ -33,9 +34,11 @@ class Sender {
   Sender(store::RecordTx& tx, NoticeSettings settings, CompanyContext company);
 
   const NoticeSettings& settings() const { return settings_; }
+  const std::string& company_name() const { return company_.company_name; }
 
   store::NoticeOutcome send(const store::Notice& notice, const Recipient& to,
-                            const NoticeValues& values);
+                            const NoticeValues& values,
+                            std::optional<store::MailAttachment> attachment = std::nullopt);
 
   int queued() const { return queued_; }
   // The sentence for the Settings screen: empty unless the daily limit held notices back.

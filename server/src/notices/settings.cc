@@ -16,6 +16,7 @@ using nlohmann::json;
 constexpr std::size_t kMaxSubject = 200;
 constexpr std::size_t kMaxBody = 5000;
 constexpr std::int64_t kMaxDailyLimit = 5000;
+constexpr std::int64_t kLastStatementDay = 28;  // a day every month has
 
 std::optional<int> minute_of(const std::string& hh_mm) {
   if (hh_mm.size() != 5 || hh_mm[2] != ':') return std::nullopt;
@@ -81,6 +82,8 @@ NoticeSettings settings_from_json(const json& stored) {
   NoticeSettings s;
   s.reminders = stored.value("reminders", s.reminders);
   s.receipts = stored.value("receipts", s.receipts);
+  s.statements = stored.value("statements", s.statements);
+  s.statement_day = stored.value("statement_day", s.statement_day);
   s.reminder_time = stored.value("reminder_time", s.reminder_time);
   s.trigger = stored.value("trigger", s.trigger);
   s.time_zone = stored.value("time_zone", s.time_zone);
@@ -99,6 +102,7 @@ json settings_json(const NoticeSettings& s) {
     for (const auto& [kind, w] : kinds)
       wording[language][kind] = {{"subject", w.subject}, {"body", w.body}};
   return {{"reminders", s.reminders},         {"receipts", s.receipts},
+          {"statements", s.statements},       {"statement_day", s.statement_day},
           {"reminder_time", s.reminder_time}, {"trigger", s.trigger},
           {"time_zone", s.time_zone},         {"language", s.language},
           {"reply_to", s.reply_to},           {"currency", s.currency},
@@ -109,6 +113,14 @@ NoticeSettings read_settings(http::JsonBody& body) {
   NoticeSettings s;
   s.reminders = body.optional_flag("reminders").value_or(false);
   s.receipts = body.optional_flag("receipts").value_or(false);
+  s.statements = body.optional_flag("statements").value_or(false);
+  if (const auto* day = body.value("statement_day")) {
+    const auto n = sync::whole_number(*day);
+    if (n && *n >= 1 && *n <= kLastStatementDay)
+      s.statement_day = *n;
+    else
+      body.reject("statement_day", msg::kStatementDayRule);
+  }
   if (const auto time = body.optional_text("reminder_time")) {
     if (minute_of(*time))
       s.reminder_time = *time;
@@ -136,7 +148,7 @@ NoticeSettings read_settings(http::JsonBody& body) {
   const auto reply_to = util::trim(body.optional_text("reply_to").value_or(""));
   if (!reply_to.empty() && !util::is_valid_email(reply_to))
     body.reject("reply_to", http::msg::kInvalidEmail);
-  else if (reply_to.empty() && (s.reminders || s.receipts))
+  else if (reply_to.empty() && (s.reminders || s.receipts || s.statements))
     body.reject("reply_to", msg::kReplyToNeeded);
   s.reply_to = reply_to;
   if (const auto currency = body.optional_text("currency")) {

@@ -1,4 +1,5 @@
 // A company's customer-notice settings: which notices are on, when reminders go and for what,
+// the day of the month statements go,
 // the company's time zone and customers' usual language, where replies go, the money symbol, the
 // daily limit and the wording the company wrote in place of the defaults.
 #pragma once
@@ -16,6 +17,8 @@ namespace rezevo::notices {
 struct NoticeSettings {
   bool reminders = false;
   bool receipts = false;
+  bool statements = false;         // the monthly run, for customers who owe
+  std::int64_t statement_day = 1;  // of the month; on demand needs no setting
   std::string reminder_time = "18:00";
   std::string trigger = "worksheet";  // or "due": jobs due tomorrow, on a worksheet or not
   std::string time_zone = "Europe/London";

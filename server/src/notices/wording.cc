@@ -10,6 +10,7 @@ struct LanguageWords {
   Wording reminder;
   Wording receipt;
   FixedWords fixed;
+  Wording statement;
 };
 
 // clang-format off
@@ -26,7 +27,9 @@ const LanguageWords kWords[] = {
       "Stop these e-mails",
       "Done: you will get no more e-mails from {company}.",
       "This link has already been used.",
-      "This link is not valid or has expired."}},
+      "This link is not valid or has expired."},
+     {"Your statement from {company}",
+      "Dear {customer},\n\nPlease find attached your statement from {company}, dated {date}.\n\nBalance due: {balance}\n\nThank you."}},
     {"fr",
      {"Nous passons demain, {date}",
       "Bonjour {customer},\n\nNous vous rappelons que {company} passera demain, {date} :\n\n{jobs}\n\nMerci."},
@@ -39,7 +42,9 @@ const LanguageWords kWords[] = {
       "Ne plus recevoir ces e-mails",
       "C'est fait : vous ne recevrez plus d'e-mails de {company}.",
       "Ce lien a déjà été utilisé.",
-      "Ce lien n'est pas valide ou a expiré."}},
+      "Ce lien n'est pas valide ou a expiré."},
+     {"Votre relevé de compte de {company}",
+      "Bonjour {customer},\n\nVeuillez trouver ci-joint votre relevé de compte de {company}, daté du {date}.\n\nSolde dû : {balance}\n\nMerci."}},
     {"de",
      {"Wir kommen morgen, {date}",
       "Guten Tag {customer},\n\nwir erinnern Sie daran, dass {company} morgen, {date}, zu Ihnen kommt:\n\n{jobs}\n\nVielen Dank."},
@@ -52,7 +57,9 @@ const LanguageWords kWords[] = {
       "Diese E-Mails abbestellen",
       "Erledigt: Sie erhalten keine E-Mails mehr von {company}.",
       "Dieser Link wurde bereits verwendet.",
-      "Dieser Link ist ungültig oder abgelaufen."}},
+      "Dieser Link ist ungültig oder abgelaufen."},
+     {"Ihr Kontoauszug von {company}",
+      "Guten Tag {customer},\n\nanbei erhalten Sie Ihren Kontoauszug von {company} vom {date}.\n\nOffener Betrag: {balance}\n\nVielen Dank."}},
     {"it",
      {"Passiamo domani, {date}",
       "Gentile {customer},\n\nLe ricordiamo che {company} passerà domani, {date}:\n\n{jobs}\n\nGrazie."},
@@ -65,7 +72,9 @@ const LanguageWords kWords[] = {
       "Non ricevere più queste e-mail",
       "Fatto: non riceverà più e-mail da {company}.",
       "Questo link è già stato usato.",
-      "Questo link non è valido o è scaduto."}},
+      "Questo link non è valido o è scaduto."},
+     {"Il Suo estratto conto di {company}",
+      "Gentile {customer},\n\nin allegato trova il Suo estratto conto di {company} del {date}.\n\nSaldo dovuto: {balance}\n\nGrazie."}},
     {"es",
      {"Vamos mañana, {date}",
       "Estimado/a {customer}:\n\nLe recordamos que {company} irá mañana, {date}:\n\n{jobs}\n\nGracias."},
@@ -78,7 +87,9 @@ const LanguageWords kWords[] = {
       "Dejar de recibir estos correos",
       "Hecho: ya no recibirá más correos de {company}.",
       "Este enlace ya se ha usado.",
-      "Este enlace no es válido o ha caducado."}},
+      "Este enlace no es válido o ha caducado."},
+     {"Su extracto de cuenta de {company}",
+      "Estimado/a {customer}:\n\nAdjuntamos su extracto de cuenta de {company} con fecha {date}.\n\nSaldo pendiente: {balance}\n\nGracias."}},
     {"pt-PT",
      {"Vamos amanhã, {date}",
       "Caro(a) {customer},\n\nRecordamos que a {company} irá amanhã, {date}:\n\n{jobs}\n\nObrigado."},
@@ -91,7 +102,9 @@ const LanguageWords kWords[] = {
       "Deixar de receber estes e-mails",
       "Feito: não receberá mais e-mails da {company}.",
       "Esta ligação já foi usada.",
-      "Esta ligação não é válida ou expirou."}},
+      "Esta ligação não é válida ou expirou."},
+     {"O seu extrato de conta da {company}",
+      "Caro(a) {customer},\n\nEnviamos em anexo o seu extrato de conta da {company}, com data de {date}.\n\nSaldo em dívida: {balance}\n\nObrigado."}},
     {"pt-BR",
      {"Vamos amanhã, {date}",
       "Prezado(a) {customer},\n\nLembramos que a {company} irá amanhã, {date}:\n\n{jobs}\n\nObrigado."},
@@ -104,7 +117,9 @@ const LanguageWords kWords[] = {
       "Não receber mais estes e-mails",
       "Pronto: você não receberá mais e-mails da {company}.",
       "Este link já foi usado.",
-      "Este link não é válido ou expirou."}},
+      "Este link não é válido ou expirou."},
+     {"Seu extrato de conta da {company}",
+      "Prezado(a) {customer},\n\nSegue em anexo seu extrato de conta da {company}, com data de {date}.\n\nSaldo devedor: {balance}\n\nObrigado."}},
     {"pl",
      {"Przyjedziemy jutro, {date}",
       "Szanowni Państwo ({customer}),\n\nprzypominamy, że {company} przyjedzie jutro, {date}:\n\n{jobs}\n\nDziękujemy."},
@@ -117,7 +132,9 @@ const LanguageWords kWords[] = {
       "Zrezygnuj z tych e-maili",
       "Gotowe: nie będą Państwo już otrzymywać e-maili od {company}.",
       "Ten link został już użyty.",
-      "Ten link jest nieprawidłowy lub wygasł."}},
+      "Ten link jest nieprawidłowy lub wygasł."},
+     {"Wyciąg z konta od {company}",
+      "Szanowni Państwo ({customer}),\n\nw załączeniu przesyłamy wyciąg z konta od {company} z dnia {date}.\n\nDo zapłaty: {balance}\n\nDziękujemy."}},
 };
 // clang-format on
 
@@ -139,6 +156,7 @@ bool is_kind(std::string_view kind) {
 
 Wording default_wording(std::string_view language, std::string_view kind) {
   const auto& words = words_of(language);
+  if (kind == "statement") return words.statement;
   return kind == "receipt" ? words.receipt : words.reminder;
 }
 

@@ -12,7 +12,7 @@ namespace rezevo::notices {
 
 inline constexpr std::array<std::string_view, 9> kLanguages = {
     "en-GB", "en-US", "fr", "de", "it", "es", "pt-PT", "pt-BR", "pl"};
-inline constexpr std::array<std::string_view, 2> kKinds = {"reminder", "receipt"};
+inline constexpr std::array<std::string_view, 3> kKinds = {"reminder", "receipt", "statement"};
 
 bool is_language(std::string_view id);
 bool is_kind(std::string_view kind);
@@ -22,7 +22,8 @@ struct Wording {
   std::string body;
 };
 
-// Holes: {customer}, {company}, {jobs}; a reminder also {date}, a receipt {paid}, {balance}.
+// Holes: {customer}, {company}; a reminder also {jobs}, {date}; a receipt {jobs}, {paid},
+// {balance}; a statement {date}, {balance}.
 Wording default_wording(std::string_view language, std::string_view kind);
 
 // The fixed words, each with its holes.

@@ -1,29 +1,17 @@
 #include "print/worksheet_pdf.h"
 
-#include <cairo-pdf.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "http/errors.h"
-#include "print/messages.h"
 #include "print/page_plan.h"
+#include "print/pdf_pages.h"
 #include "print/pdf_text.h"
 #include "print/table_columns.h"
 
 namespace rezevo::print {
 namespace {
-
-// A4 in points, with margins a home printer never clips.
-constexpr double kPageWidth = 595.276;
-constexpr double kPageHeight = 841.890;
-constexpr double kMarginX = 28.35;  // 10 mm
-constexpr double kTop = 28.35;
-constexpr double kContentWidth = kPageWidth - 2 * kMarginX;
-constexpr double kFooterRule = kPageHeight - 30;
-constexpr double kBodyBottom = kFooterRule - 8;
 
 constexpr double kPadX = kCellPadX;
 constexpr double kPadY = 3;
@@ -40,20 +28,12 @@ constexpr Rgb kOwedRed = rgb(0xb00020);
 constexpr Rgb kCreditGreen = rgb(0x1a7f37);
 constexpr Rgb kBrandBlue = rgb(0x2b6cb0);
 constexpr Rgb kBrandOrange = rgb(0xf6a01a);
-constexpr Rgb kFooterGrey = rgb(0x333333);
 
 constexpr Style kText{8};
 constexpr Style kBold{8, true};
 constexpr Style kName{8.5, true};
 constexpr double kSmallestName = 6.5;  // below this a long name wraps instead
 constexpr Style kColumnHeading{7.5, true};
-
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoDestroy {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
 
 void set_colour(cairo_t* cr, const Rgb& c) {
   cairo_set_source_rgb(cr, c.r, c.g, c.b);
@@ -144,8 +124,8 @@ class Document {
     for (std::size_t r = page.first_row; r < page.first_row + page.row_count; ++r)
       y = section.empty ? draw_no_jobs(cr, section.rows[r], y) : draw_row(cr, section.rows[r], y);
     rules_.add(kMarginX, table_top, kMarginX, y, kRule, kRuleGrey);
-    draw_footer(cr, number, pages);
     rules_.fill(cr);
+    draw_page_footer(cr, context_.get(), model_.labels.page, number, pages);
   }
 
  private:
@@ -355,25 +335,6 @@ class Document {
     return bottom;
   }
 
-  void draw_footer(cairo_t* cr, std::size_t number, std::size_t pages) {
-    rules_.add(kMarginX, kFooterRule, kMarginX + kContentWidth, kFooterRule, kRule, kRuleGrey);
-    const Style small{6.5, false, false, kFooterGrey};
-    auto left = text({{page_label(number, pages), small}}, {kContentWidth / 2});
-    auto right = text({{"Orvella! Rezevo", small}}, {kContentWidth / 2, PANGO_ALIGN_RIGHT});
-    draw(cr, left.get(), kMarginX, kFooterRule + 4);
-    draw(cr, right.get(), kMarginX + kContentWidth / 2, kFooterRule + 4);
-  }
-
-  // The model's "Page {n} of {m}" with both filled in.
-  std::string page_label(std::size_t number, std::size_t pages) const {
-    std::string label = model_.labels.page;
-    for (const auto& [hole, value] :
-         {std::pair<std::string, std::size_t>{"{n}", number}, {"{m}", pages}})
-      if (const auto at = label.find(hole); at != std::string::npos)
-        label.replace(at, hole.size(), std::to_string(value));
-    return label;
-  }
-
   const PrintModel& model_;
   ContextPtr context_;
   TableColumns columns_;
@@ -386,34 +347,14 @@ class Document {
   Rules rules_;
 };
 
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 std::string render_worksheet_pdf(const PrintModel& model) {
   Document document(model);
   const auto pages = document.plan();
-  std::string pdf;
-  {
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo_pdf_surface_create_for_stream(append, &pdf, kPageWidth, kPageHeight));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, model.title.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orvella! Rezevo");
-    std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      document.draw_page(cr.get(), pages[i], i + 1, pages.size());
-      cairo_show_page(cr.get());
-    }
-    const bool drawn = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    if (!drawn || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-      throw http::HttpError(500, msg::kCouldntMakePdf);
-  }
-  return pdf;
+  return write_pdf(model.title, pages.size(), [&](cairo_t* cr, std::size_t i) {
+    document.draw_page(cr, pages[i], i + 1, pages.size());
+  });
 }
 
 }  // namespace rezevo::print

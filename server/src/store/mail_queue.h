@@ -11,6 +11,13 @@
 
 namespace rezevo::store {
 
+// A file sent with a message, its bytes as base64 (a statement's PDF).
+struct MailAttachment {
+  std::string name;
+  std::string type;  // MIME type
+  std::string base64;
+};
+
 struct OutgoingMail {
   std::string to;
   std::string subject;
@@ -20,6 +27,7 @@ struct OutgoingMail {
   std::optional<std::string> from_name = std::nullopt;
   std::optional<std::string> reply_to = std::nullopt;
   std::optional<std::string> unsubscribe_url = std::nullopt;
+  std::optional<MailAttachment> attachment = std::nullopt;
 };
 
 struct QueuedMail {

@@ -1,8 +1,8 @@
 // Customer notices in the store. Inside a company's RecordTx: the company's notice settings and
 // run state, and the log that queues each notice's mail in the same transaction as the change it
 // tells about, under a key unique per company, so a notice goes out once however often the change
-// is retried. Across companies: which companies want reminders, and the key that signs
-// unsubscribe links.
+// is retried. Across companies: which companies want reminders or monthly statements, and the key
+// that signs unsubscribe links.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@ struct NoticeSubject {
 struct Notice {
   std::string key;  // kind, customer and the date or sign-off it is for
   std::string customer;
-  std::string kind;  // "reminder" or "receipt"
+  std::string kind;  // "reminder", "receipt" or "statement"
   // Records whose deletion before the mail leaves withdraws the notice.
   std::vector<NoticeSubject> subjects;
 };
@@ -40,6 +40,13 @@ struct NoticeRun {
   std::int64_t at = 0;
   std::string note;                          // empty when the run went well
   std::optional<std::string> reminders_for;  // the day the reminders were for, if it sent them
+  std::optional<std::string> statements_for = std::nullopt;  // the month (YYYY-MM) of statements
+};
+
+// Which runs the scheduler looks at the company for.
+struct ScheduledRuns {
+  bool reminders = false;
+  bool statements = false;
 };
 
 struct NoticeSettingsRow {
@@ -47,6 +54,7 @@ struct NoticeSettingsRow {
   std::optional<std::int64_t> last_run_at;
   std::string last_run_note;
   std::optional<std::string> reminders_for;
+  std::optional<std::string> statements_for;
 };
 
 // One line of a customer's notice history. `status`: "waiting", "sent", "bounced" (the mail
@@ -62,7 +70,7 @@ class NoticeTx {
   virtual ~NoticeTx() = default;
 
   virtual std::optional<NoticeSettingsRow> settings() = 0;
-  virtual void save_settings(const nlohmann::json& settings, bool reminders_on) = 0;
+  virtual void save_settings(const nlohmann::json& settings, const ScheduledRuns& runs) = 0;
   // Notes a run in the settings row (a company without settings has none to note).
   virtual void note_run(const NoticeRun& run) = 0;
 
@@ -74,6 +82,10 @@ class NoticeTx {
   // The live jobs whose stored next due date is `date`.
   virtual std::vector<std::string> jobs_due(const std::string& date) = 0;
 
+  // When the customer's latest notice of `kind` was queued to go out; none when never.
+  virtual std::optional<std::int64_t> last_queued(const std::string& customer,
+                                                  const std::string& kind) = 0;
+
   // The customer's notices, newest first.
   virtual std::vector<NoticeEntry> history(const std::string& customer, int limit) = 0;
 
@@ -81,17 +93,19 @@ class NoticeTx {
   virtual bool use_link(const std::string& token_hash, std::int64_t now) = 0;
 };
 
-struct ReminderCompany {
+struct ScheduledCompany {
   std::string company_id;
   nlohmann::json settings;
   std::optional<std::string> reminders_for;
+  std::optional<std::string> statements_for;
 };
 
 class NoticeStore {
  public:
   virtual ~NoticeStore() = default;
 
-  virtual std::vector<ReminderCompany> reminder_companies() = 0;
+  // The companies with reminders or monthly statements on.
+  virtual std::vector<ScheduledCompany> scheduled_companies() = 0;
   // The server's key (32 bytes) for signing unsubscribe links, made on first use and shared by
   // every process of the database.
   virtual std::string signing_key() = 0;

@@ -59,7 +59,7 @@ TEST(Notices, RemindersReachExactlyTheCustomersWhoChoseThemAndHaveAnAddress) {
   co.remove("worksheet_item", "not-on-sheet-row");  // unticked from tomorrow's sheet: no reminder
 
   co.save_settings(kReminders);
-  co.wait_for_reminder_run();
+  co.wait_for_run();
   co.wait_until_settled({"wants", "german"});
 
   for (const auto& [address, count] :
@@ -150,7 +150,7 @@ TEST(Notices, AServerKilledBetweenQueueingAndSendingStillSendsOnceWithTwoProcess
   co.add_customer({"rex", "Rex Receipt", true, "rex@example.com"});
   co.restart(false, false);  // no e-mail: queued mail waits
   co.save_settings(kReminders);
-  co.wait_for_reminder_run();
+  co.wait_for_run();
   co.remove("worksheet_item", "gone-row");  // unticked after queueing, before sending
   do_visit(co, "rex");                      // done today: signing off takes it off the sheet
   auto both = kReminders;
@@ -179,7 +179,7 @@ TEST(Notices, TheUnsubscribeLinkTurnsTheChoiceOffOnceAndDoesNothingElse) {
   co.add_customer({"una", "Una Unsub", true, "una@example.com"});
   co.add_customer({"other", "Otto Other", true, "otto@example.com"});
   co.save_settings(kReminders);
-  co.wait_for_reminder_run();
+  co.wait_for_run();
   co.wait_until_settled({"una"});
   const auto token = unsubscribe_token(co.mail_to("una@example.com").at(0));
   ASSERT_FALSE(token.empty());
@@ -210,7 +210,7 @@ TEST(Notices, CustomerDataArrivesAsPlainTextInSingleLineHeaders) {
   co.add_customer({"linky", "Visit www.cheap-pills.example now", true, "lin@example.com"});
   co.add_customer({"tags", "Tess <i>Tag</i>", true, "tess@example.com"});
   co.save_settings(kReminders);
-  co.wait_for_reminder_run();
+  co.wait_for_run();
   co.wait_until_settled({"markup", "linky", "tags"});
 
   for (const auto& address : {"bob@example.com", "lin@example.com", "tess@example.com"}) {
@@ -237,7 +237,7 @@ TEST(Notices, TheDailyLimitStopsSendingWithASentence) {
   auto settings = kReminders;
   settings["daily_limit"] = 2;
   co.save_settings(settings);
-  co.wait_for_reminder_run();
+  co.wait_for_run();
   co.wait_until_settled({"one", "two", "three"});
 
   std::size_t sent = 0;

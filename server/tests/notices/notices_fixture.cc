@@ -1,6 +1,9 @@
 #include "notices/notices_fixture.h"
 
+#include <sodium.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -49,8 +52,8 @@ NoticeCompany::NoticeCompany(const std::string& company_name) {
   put("worksheet", "ws", {{"name", "Tomorrow"}, {"position", 1}});
 }
 
-void NoticeCompany::start(bool with_mail) {
-  server_ = std::make_unique<ServerProcess>(dirs_, std::vector<std::string>{}, with_mail);
+void NoticeCompany::start(bool with_mail, std::vector<std::string> extra) {
+  server_ = std::make_unique<ServerProcess>(dirs_, std::move(extra), with_mail);
   api_ = std::make_unique<Api>(server_->port());
 }
 
@@ -66,6 +69,13 @@ void NoticeCompany::restart(bool with_mail, bool hard) {
   api_.reset();
   server_.reset();
   start(with_mail);
+}
+
+void NoticeCompany::restart_with_smtp(int port) {
+  server_->terminate();
+  api_.reset();
+  server_.reset();
+  start(false, {"--smtp", "smtp://127.0.0.1:" + std::to_string(port)});
 }
 
 json NoticeCompany::push_op(const json& op) {
@@ -150,13 +160,17 @@ void NoticeCompany::wait_until_settled(const std::vector<std::string>& customers
   throw std::runtime_error("notices still waiting");
 }
 
-void NoticeCompany::wait_for_reminder_run(int timeout_s) {
+Reply NoticeCompany::send_statement(const std::string& customer, const std::string& request) {
+  return api_->post("/customers/" + customer + "/statement", {{"request", request}}, admin_);
+}
+
+void NoticeCompany::wait_for_run(int timeout_s) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   while (std::chrono::steady_clock::now() < until) {
     if (!api_->get("/company/notices", admin_).json.at("last_run_at").is_null()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  throw std::runtime_error("no reminder run");
+  throw std::runtime_error("no run noted");
 }
 
 std::vector<std::string> NoticeCompany::mail_to(const std::string& address) {
@@ -200,6 +214,41 @@ std::string unsubscribe_token(const std::string& message) {
   const auto start = at + marker.size();
   const auto end = message.find_first_of(" \r\n>", start);
   return message.substr(start, end - start);
+}
+
+std::string attachment_of(const std::string& message) {
+  const std::string marker = "Content-Transfer-Encoding: base64\r\n\r\n";
+  const auto start = message.find(marker);
+  if (start == std::string::npos) return "";
+  const auto from = start + marker.size();
+  const auto end = message.find("\r\n--", from);
+  const std::string text = message.substr(from, end - from);
+  std::string bytes(text.size(), '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                        text.size(), "\r\n", &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0)
+    throw std::runtime_error("the attachment is not base64");
+  bytes.resize(length);
+  return bytes;
+}
+
+std::string pdf_text(const std::string& pdf) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "statement-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+  const std::filesystem::path dir = pattern;
+  const auto file = dir / "statement.pdf";
+  const auto text = dir / "statement.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << pdf;
+  }
+  const auto command = "pdftotext -layout '" + file.string() + "' '" + text.string() + "'";
+  const int status = std::system(command.c_str());
+  auto out = read_all(text);
+  std::filesystem::remove_all(dir);
+  if (status != 0) throw std::runtime_error("pdftotext failed");
+  return out;
 }
 
 }  // namespace rezevo::test

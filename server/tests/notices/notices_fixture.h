@@ -35,6 +35,8 @@ class NoticeCompany {
   std::unique_ptr<ServerProcess> another_server();
   // Stops the server (SIGKILL when `hard`) and starts it again, with or without e-mail.
   void restart(bool with_mail, bool hard);
+  // Stops the server and starts it again sending through the SMTP server on `port`.
+  void restart_with_smtp(int port);
 
   // Pushes as the admin and expects every op accepted; ops get fresh op ids unless given.
   void put(const std::string& entity, const std::string& uuid, const nlohmann::json& patch);
@@ -53,8 +55,10 @@ class NoticeCompany {
   nlohmann::json history(const std::string& customer);
   // Waits until no notice of the customers is still waiting (at most `timeout_s`).
   void wait_until_settled(const std::vector<std::string>& customers, int timeout_s = 30);
-  // Waits until the reminder run has been noted.
-  void wait_for_reminder_run(int timeout_s = 30);
+  // Waits until a reminder or statement run has been noted.
+  void wait_for_run(int timeout_s = 30);
+  // Asks for the customer's statement now, naming the request.
+  Reply send_statement(const std::string& customer, const std::string& request);
 
   // Every message in the mail folder addressed to `address`.
   std::vector<std::string> mail_to(const std::string& address);
@@ -63,7 +67,7 @@ class NoticeCompany {
   static std::string tomorrow();
 
  private:
-  void start(bool with_mail);
+  void start(bool with_mail, std::vector<std::string> extra = {});
 
   TempDir dirs_;
   std::unique_ptr<ServerProcess> server_;
@@ -79,5 +83,9 @@ std::string header_of(const std::string& message, const std::string& name);
 std::string body_of(const std::string& message);
 // The token of the message's unsubscribe link.
 std::string unsubscribe_token(const std::string& message);
+// The bytes of the message's attached file ("" when it has none).
+std::string attachment_of(const std::string& message);
+// The text of a PDF as poppler's pdftotext reads it, laid out as on the page.
+std::string pdf_text(const std::string& pdf);
 
 }  // namespace rezevo::test

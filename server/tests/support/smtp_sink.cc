@@ -42,7 +42,21 @@ bool wait_until(int timeout_s, Done done) {
   return done();
 }
 
+// "RCPT TO:<a@b.c>" -> "a@b.c".
+std::string address_in(const std::string& line) {
+  const auto open = line.find('<');
+  const auto close = line.find('>', open);
+  return open == std::string::npos || close == std::string::npos
+             ? ""
+             : line.substr(open + 1, close - open - 1);
+}
+
 }  // namespace
+
+void SmtpSink::refuse(const std::string& address, const std::string& reply, bool at_data) {
+  const std::lock_guard lock(mutex_);
+  refusals_[address] = {reply, at_data};
+}
 
 SmtpSink::SmtpSink() {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -83,6 +97,7 @@ void SmtpSink::session(int fd) {
   say(fd, "220 sink ESMTP");
   std::string buffer;
   std::string message;
+  std::string refused_at_data;  // the reply to the message when a recipient is refused there
   bool in_data = false;
   char chunk[4096];
   for (;;) {
@@ -100,6 +115,12 @@ void SmtpSink::session(int fd) {
     if (in_data) {
       if (line == ".") {
         in_data = false;
+        if (!refused_at_data.empty()) {
+          say(fd, refused_at_data);
+          refused_at_data.clear();
+          message.clear();
+          continue;
+        }
         const std::lock_guard lock(mutex_);
         messages_.push_back(std::move(message));
         message.clear();
@@ -122,8 +143,16 @@ void SmtpSink::session(int fd) {
     } else if (verb == "QUIT") {
       say(fd, "221 bye");
       return;
-    } else if (verb == "HELO" || verb == "MAIL" || verb == "RCPT" || verb == "RSET" ||
-               verb == "NOOP") {
+    } else if (verb == "RCPT") {
+      std::optional<std::pair<std::string, bool>> refusal;
+      {
+        const std::lock_guard lock(mutex_);
+        if (const auto it = refusals_.find(address_in(line)); it != refusals_.end())
+          refusal = it->second;
+      }
+      if (refusal && refusal->second) refused_at_data = refusal->first;
+      say(fd, refusal && !refusal->second ? refusal->first : "250 ok");
+    } else if (verb == "HELO" || verb == "MAIL" || verb == "RSET" || verb == "NOOP") {
       say(fd, "250 ok");
     } else {
       say(fd, "502 not here");

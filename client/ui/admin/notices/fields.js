@@ -2,10 +2,10 @@
 
 const byId = (id) => document.getElementById(id);
 
-export const FIELD_BOXES = ['ntreminders', 'ntreceipts', 'nttime', 'nttrigger', 'ntcustlang', 'ntreply', 'ntlimit'];
+export const FIELD_BOXES = ['ntreminders', 'ntreceipts', 'ntstatements', 'nttime', 'nttrigger', 'ntstday', 'ntcustlang', 'ntreply', 'ntlimit'];
 
-// A limit that is not a whole number goes as typed, for the server to refuse in words.
-function limitOf(text) {
+// A number that is not a whole one goes as typed, for the server to refuse in words.
+function wholeOf(text) {
   const n = Number(text);
   return text.trim() !== '' && Number.isInteger(n) ? n : text;
 }
@@ -14,10 +14,12 @@ export function fieldsFromBoxes() {
   return {
     reminders: byId('ntreminders').checked,
     receipts: byId('ntreceipts').checked,
+    statements: byId('ntstatements').checked,
+    statement_day: wholeOf(byId('ntstday').value),
     reminder_time: byId('nttime').value,
     trigger: byId('nttrigger').value,
     language: byId('ntcustlang').value,
     reply_to: byId('ntreply').value.trim(),
-    daily_limit: limitOf(byId('ntlimit').value),
+    daily_limit: wholeOf(byId('ntlimit').value),
   };
 }

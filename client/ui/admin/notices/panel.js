@@ -15,13 +15,15 @@ function box(id, label, value, attrs = '') {
 function switchesHtml(s) {
   // i18n: labels marked in KINDS
   const line = (id, kind, on) => `<label class="check"><input type="checkbox" id="${id}"${checked(on)}> ${esc(T(KINDS[kind]))}</label>`;
-  return `<div class="ntrow">${line('ntreminders', 'reminder', s.reminders)}${line('ntreceipts', 'receipt', s.receipts)}</div>`;
+  const monthly = `<label class="check"><input type="checkbox" id="ntstatements"${checked(s.statements)}> ${esc(T('Monthly statements to customers who owe'))}</label>`;
+  return `<div class="ntrow">${line('ntreminders', 'reminder', s.reminders)}${line('ntreceipts', 'receipt', s.receipts)}${monthly}</div>`;
 }
 
 function whenHtml(s) {
   const option = (value, label) => `<option value="${value}"${s.trigger === value ? ' selected' : ''}>${esc(label)}</option>`;
   return `<div class="ntrow">${box('nttime', T('Reminder time'), s.reminder_time, ' type="time"')}
-<label class="field"><span>${esc(T('Remind for'))}</span><select id="nttrigger" class="box">${option('worksheet', T('Jobs on a worksheet'))}${option('due', T('Jobs due'))}</select></label></div>
+<label class="field"><span>${esc(T('Remind for'))}</span><select id="nttrigger" class="box">${option('worksheet', T('Jobs on a worksheet'))}${option('due', T('Jobs due'))}</select></label>
+${box('ntstday', T('Statement day of the month'), s.statement_day, ' type="number" min="1" max="28" step="1" inputmode="numeric"')}</div>
 <label class="field"><span>${esc(T("Customers' language, unless set on the customer"))}</span><select id="ntcustlang" class="box">${languageOptions(s.language)}</select></label>
 <div class="ntrow">${box('ntreply', T('Replies go to'), s.reply_to, ' type="email" autocomplete="email"')}${box('ntlimit', T('E-mails a day at most'), s.daily_limit, ' type="number" min="1" max="5000" step="1" inputmode="numeric"')}</div>`;
 }

@@ -12,7 +12,7 @@ export const nt = {
   msg: { text: '', bad: false },
 };
 
-export const KINDS = /* i18n */ { reminder: 'Visit reminder', receipt: 'Done today' };
+export const KINDS = /* i18n */ { reminder: 'Visit reminder', receipt: 'Done today', statement: 'Statement' };
 
 // The shown wording of one notice: the company's own, else the default.
 export function wordingOf(lang, kind) {

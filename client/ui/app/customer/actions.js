@@ -6,6 +6,7 @@ import { openHistoryEdit } from './editbox.js';
 import { openJobHistory } from './jobhist.js';
 import { HR } from './list.js';
 import { eventRow } from './rows.js';
+import { sendStatement } from './statement.js';
 import { toast } from '../frame/toast.js';
 
 // The customer named by the element, or the customer of the job it names.
@@ -54,4 +55,5 @@ export const customerActions = {
   histedit,
   payedit,
   jobhist: (el) => openJobHistory(el.dataset.job),
+  stmtcust: sendStatement,
 };

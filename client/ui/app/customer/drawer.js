@@ -9,6 +9,7 @@ import { holdFocus, liveButton } from '../frame/focus.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { fit24 } from './fit24.js';
 import { balanceBox, contactHTML, custButton, historySection, jobsSection } from './pieces.js';
+import { statementButton } from './statement.js';
 
 let opener = null; // what had the focus when the drawer opened, given back on closing
 let drawnFrom = null; // the customer, model version and fetched ledger last drawn
@@ -21,7 +22,7 @@ function headHTML(cu, c) {
 <h2 id="dname" tabindex="-1">${esc(c.name || T('Customer'))}</h2>
 ${where ? `<p class="daddr">${esc(where)}</p>` : ''}
 ${balanceBox(cu)}
-<div class="dbtns">${btn('paycust', T('Record payment'), true)}${btn('adjcust', T('Adjust balance…'))}${btn('editcust', T('Edit'))}${btn('addjob', T('Add job'))}</div>
+<div class="dbtns">${btn('paycust', T('Record payment'), true)}${btn('adjcust', T('Adjust balance…'))}${btn('editcust', T('Edit'))}${btn('addjob', T('Add job'))}${statementButton(cu)}</div>
 </div>`;
 }
 
@@ -52,14 +53,15 @@ export function closeDrawer() {
 
 // Draws the open drawer; a worker, or a customer gone, closes it. Every redraw
 // of the client calls this, so the markup is built again only when what it is
-// drawn from changed (the model version covers syncs, changes and balances).
+// drawn from changed (the model version covers syncs, changes and balances;
+// the signal enables "Send statement").
 export function renderDrawer(force = false) {
   if (UI.drawer == null) return;
   if (!isAdmin() || !BL.get('customer', UI.drawer)) {
     closeDrawer();
     return;
   }
-  const from = [UI.drawer, BL.S.ver, UI.dh];
+  const from = [UI.drawer, BL.S.ver, UI.dh, BL.S.online];
   if (!force && drawnFrom?.every((v, i) => v === from[i])) return;
   drawnFrom = from;
   const panel = $('drawer');

@@ -4,6 +4,13 @@ import { esc } from '../../app/frame/esc.js';
 import { L } from '../shared/fields.js';
 import { newCustomerJobSection } from '../job/body.js';
 
+// The language of the customer's notices: the company's unless chosen here.
+function languageChoice(chosen) {
+  const option = (id, name) => `<option value="${esc(id)}"${id === chosen ? ' selected' : ''}>${esc(name)}</option>`;
+  const choices = [option('', T("Company's language")), ...globalThis.LANGUAGES.map(([id, name]) => option(id, name))];
+  return `<label class="field"><span>${esc(T('Language for notices'))}</span><select id="f_lang" name="f_lang">${choices.join('')}</select></label>`;
+}
+
 // `details`: from customerDetails (none for a new customer); `withJob` adds the
 // job section of the "New customer" dialog.
 export function customerBody(details, withJob = false) {
@@ -28,7 +35,7 @@ export function customerBody(details, withJob = false) {
   // a new customer is asked by default; whether an address was given decides on saving
   const notices = details?.customer ? c.notices_email === true : true;
   const form = `<div class="formgrid">${grid}</div>
-<label class="check"><input type="checkbox" id="f_notices"${notices ? ' checked' : ''}> ${esc(T('Send notices by e-mail'))}</label>`;
+<div class="formgrid"><label class="check"><input type="checkbox" id="f_notices"${notices ? ' checked' : ''}> ${esc(T('Send notices by e-mail'))}</label>${languageChoice(c.language ?? '')}</div>`;
   if (!withJob) return form;
   return `${form}
 <label class="check addjob"><input type="checkbox" id="f_addjob" checked> ${esc(T('Add a job for this customer'))}</label>

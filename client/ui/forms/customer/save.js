@@ -39,15 +39,16 @@ export function saveCustomer(dlg, id) {
 
   let custId = id;
   const notices = val(dlg, 'f_notices') === true;
+  const language = val(dlg, 'f_lang');
   if (details.customer) {
     // a record that never had the choice is left alone until it is ticked
     const choice = notices === (details.customer.data.notices_email === true) ? {} : { notices_email: notices };
-    queuePatch('customer', details.customer, { name, company_name: company, ...choice });
+    queuePatch('customer', details.customer, { name, company_name: company, language, ...choice });
   } else {
     custId = BL.uuid();
     // notices need an address, so a new customer without one starts with them off
     const choice = notices && contact.email !== '' ? { notices_email: true } : {};
-    const fields = { ...strip({ name, company_name: company }), ...choice };
+    const fields = { ...strip({ name, company_name: company, language }), ...choice };
     BL.upsert('customer', custId, isEmptyPatch(fields) ? { reference: '' } : fields);
   }
 

@@ -1,8 +1,8 @@
-// The customer's notices in the Maintain tab: the reminders and receipts the
-// server sent, and the ones whose address bounced, with their date and time.
+// The customer's notices in the Maintain tab: the reminders, receipts and
+// statements the server sent, and the ones whose address bounced, with their date and time.
 // Asked of the server each time the window opens; offline nothing shows.
 
-const SENT = /* i18n */ { reminder: 'Reminder sent', receipt: 'Receipt sent' };
+const SENT = /* i18n */ { reminder: 'Reminder sent', receipt: 'Receipt sent', statement: 'Statement sent' };
 const BOUNCED = /* i18n */ 'Bounced';
 
 // Waiting, withdrawn and held-back notices reached nobody: they are not shown.

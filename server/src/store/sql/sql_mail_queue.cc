@@ -14,17 +14,21 @@ std::vector<QueuedMail> SqlMailQueue::claim_due(std::int64_t now, std::int64_t l
         " SELECT id FROM mail_outbox WHERE sent_at IS NULL AND next_attempt_at <= ?1"
         " ORDER BY id LIMIT ?3" +
         std::string(db.skip_locked()) +
-        ") RETURNING id, recipient, subject, body, attempts, from_name, reply_to, unsubscribe_url");
+        ") RETURNING id, recipient, subject, body, attempts, from_name, reply_to, unsubscribe_url,"
+        " attachment_name, attachment_type, attachment_base64");
     q.bind_all(now, lease_until, limit);
     const auto optional_text = [&q](int column) {
       return q.is_null(column) ? std::nullopt : std::optional<std::string>(q.text(column));
     };
     std::vector<QueuedMail> taken;
-    while (q.step())
-      taken.push_back(
-          {q.integer(0),
-           {q.text(1), q.text(2), q.text(3), optional_text(5), optional_text(6), optional_text(7)},
-           static_cast<int>(q.integer(4))});
+    while (q.step()) {
+      std::optional<MailAttachment> attachment;
+      if (!q.is_null(8)) attachment = MailAttachment{q.text(8), q.text(9), q.text(10)};
+      taken.push_back({q.integer(0),
+                       {q.text(1), q.text(2), q.text(3), optional_text(5), optional_text(6),
+                        optional_text(7), std::move(attachment)},
+                       static_cast<int>(q.integer(4))});
+    }
     return taken;
   });
   // RETURNING gives no order.

@@ -23,30 +23,33 @@ class SqlNoticeTx final : public NoticeTx {
 
   std::optional<NoticeSettingsRow> settings() override {
     auto q = db_.prepare(
-        "SELECT settings, last_run_at, last_run_note, reminders_for FROM notice_settings"
-        " WHERE company_id = ?1");
+        "SELECT settings, last_run_at, last_run_note, reminders_for, statements_for"
+        " FROM notice_settings WHERE company_id = ?1");
     if (!q.bind_all(company_).step()) return std::nullopt;
     NoticeSettingsRow row;
     row.settings = nlohmann::json::parse(q.text(0));
     if (!q.is_null(1)) row.last_run_at = q.integer(1);
     row.last_run_note = q.is_null(2) ? "" : q.text(2);
     row.reminders_for = optional_text(q, 3);
+    row.statements_for = optional_text(q, 4);
     return row;
   }
 
-  void save_settings(const nlohmann::json& settings, bool reminders_on) override {
+  void save_settings(const nlohmann::json& settings, const ScheduledRuns& runs) override {
     db_.prepare(
-           "INSERT INTO notice_settings (company_id, settings, reminders_on) VALUES (?1, ?2, ?3)"
-           " ON CONFLICT (company_id) DO UPDATE SET settings = ?2, reminders_on = ?3")
-        .bind_all(company_, settings.dump(), reminders_on)
+           "INSERT INTO notice_settings (company_id, settings, reminders_on, statements_on)"
+           " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (company_id) DO UPDATE SET settings = ?2,"
+           " reminders_on = ?3, statements_on = ?4")
+        .bind_all(company_, settings.dump(), runs.reminders, runs.statements)
         .run();
   }
 
   void note_run(const NoticeRun& run) override {
     db_.prepare(
            "UPDATE notice_settings SET last_run_at = ?2, last_run_note = ?3,"
-           " reminders_for = COALESCE(?4, reminders_for) WHERE company_id = ?1")
-        .bind_all(company_, run.at, run.note, run.reminders_for)
+           " reminders_for = COALESCE(?4, reminders_for),"
+           " statements_for = COALESCE(?5, statements_for) WHERE company_id = ?1")
+        .bind_all(company_, run.at, run.note, run.reminders_for, run.statements_for)
         .run();
   }
 
@@ -70,10 +73,13 @@ class SqlNoticeTx final : public NoticeTx {
 
     auto queued = db_.prepare(
         "INSERT INTO mail_outbox (recipient, subject, body, created_at, next_attempt_at,"
-        " from_name, reply_to, unsubscribe_url) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6, ?7)"
-        " RETURNING id");
+        " from_name, reply_to, unsubscribe_url, attachment_name, attachment_type,"
+        " attachment_base64) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id");
+    const auto& file = mail.attachment;
     queued.bind_all(mail.to, mail.subject, mail.body, now, mail.from_name, mail.reply_to,
-                    mail.unsubscribe_url);
+                    mail.unsubscribe_url, file ? std::optional(file->name) : std::nullopt,
+                    file ? std::optional(file->type) : std::nullopt,
+                    file ? std::optional(file->base64) : std::nullopt);
     if (!queued.step()) throw StoreError("the notice's mail was not queued");
     db_.prepare("UPDATE notice_log SET mail_id = ?2 WHERE id = ?1")
         .bind_all(notice_id, queued.integer(0))
@@ -94,6 +100,15 @@ class SqlNoticeTx final : public NoticeTx {
     std::vector<std::string> out;
     while (q.step()) out.push_back(q.text(0));
     return out;
+  }
+
+  std::optional<std::int64_t> last_queued(const std::string& customer,
+                                          const std::string& kind) override {
+    auto q = db_.prepare(
+        "SELECT MAX(created_at) FROM notice_log WHERE company_id = ?1 AND customer = ?2"
+        " AND kind = ?3 AND status = 'queued'");
+    q.bind_all(company_, customer, kind).step();
+    return q.is_null(0) ? std::nullopt : std::optional<std::int64_t>(q.integer(0));
   }
 
   std::vector<NoticeEntry> history(const std::string& customer, int limit) override {
@@ -131,15 +146,16 @@ std::unique_ptr<NoticeTx> make_notice_tx(Connection& connection, std::string com
   return std::make_unique<SqlNoticeTx>(connection, std::move(company_id));
 }
 
-std::vector<ReminderCompany> SqlNotices::reminder_companies() {
+std::vector<ScheduledCompany> SqlNotices::scheduled_companies() {
   return with_connection(database_, [](Connection& db) {
     auto q = db.prepare(
-        "SELECT company_id, settings, reminders_for FROM notice_settings"
-        " WHERE reminders_on = ?1 ORDER BY company_id");
+        "SELECT company_id, settings, reminders_for, statements_for FROM notice_settings"
+        " WHERE reminders_on = ?1 OR statements_on = ?1 ORDER BY company_id");
     q.bind_all(true);
-    std::vector<ReminderCompany> out;
+    std::vector<ScheduledCompany> out;
     while (q.step())
-      out.push_back({q.text(0), nlohmann::json::parse(q.text(1)), optional_text(q, 2)});
+      out.push_back(
+          {q.text(0), nlohmann::json::parse(q.text(1)), optional_text(q, 2), optional_text(q, 3)});
     return out;
   });
 }

@@ -19,7 +19,7 @@ class SqlNotices final : public NoticeStore {
  public:
   explicit SqlNotices(Database& database) : database_(database) {}
 
-  std::vector<ReminderCompany> reminder_companies() override;
+  std::vector<ScheduledCompany> scheduled_companies() override;
   std::string signing_key() override;
 
  private:

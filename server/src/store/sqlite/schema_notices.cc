@@ -1,7 +1,8 @@
 // Schema of customer notices: each company's notice settings and run state, the log whose unique
 // key makes every notice go out once, the records a notice is about (deleting one before the
 // mail leaves withdraws it), the unsubscribe links already used and the server's signing key.
-// The mail queue gains the sender's display name, the reply address and the unsubscribe link.
+// The mail queue gains the sender's display name, the reply address, the unsubscribe link and
+// one attachment (a statement's PDF, kept as base64 text).
 #include "store/sqlite/migrate.h"
 
 namespace rezevo::store::sqlite {
@@ -48,6 +49,13 @@ CREATE TABLE server_keys (
 ALTER TABLE mail_outbox ADD COLUMN from_name TEXT;
 ALTER TABLE mail_outbox ADD COLUMN reply_to TEXT;
 ALTER TABLE mail_outbox ADD COLUMN unsubscribe_url TEXT;
+)sql"},
+      {"notices-0002", R"sql(
+ALTER TABLE notice_settings ADD COLUMN statements_on INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE notice_settings ADD COLUMN statements_for TEXT;
+ALTER TABLE mail_outbox ADD COLUMN attachment_name TEXT;
+ALTER TABLE mail_outbox ADD COLUMN attachment_type TEXT;
+ALTER TABLE mail_outbox ADD COLUMN attachment_base64 TEXT;
 )sql"},
   };
 }
