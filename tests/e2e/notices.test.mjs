@@ -2,10 +2,13 @@
 // an admin switches the "done today" receipt on and writes its German wording
 // in Settings, marks a customer for notices in the customer window, signs a
 // worksheet off in End of Day; the customer's German receipt is in the mail
-// and the customer window shows "Receipt sent". Offline the card refuses to save.
+// and the customer window shows "Receipt sent". With the customer's language
+// set to English in the window, "Send statement" in the drawer mails an English
+// statement with its PDF once, and the window shows "Statement sent"; offline
+// the button is disabled. Offline the card refuses to save.
 
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { signIn } from './support/accounts.mjs';
@@ -75,17 +78,35 @@ describe('customer notices: the Settings card, the customer choice and the recei
     await page.setViewportSize({ width: 1240, height: 860 });
   };
 
-  async function openCustomerWindow() {
-    await page.evaluate((cu) => {
+  // With screenshots wanted: the statement's PDF, and the receipt as its reader sees the text.
+  async function keepForLooking(statement, receipt) {
+    if (!SHOTS) return;
+    const pdf = statement.match(/Content-Transfer-Encoding: base64\r?\n\r?\n([A-Za-z0-9+/=\r\n]+)/)[1];
+    writeFileSync(`${SHOTS}/statement.pdf`, Buffer.from(pdf.replace(/\s+/g, ''), 'base64'));
+    const reader = await browser.context.newPage();
+    await reader.setViewportSize({ width: 760, height: 560 });
+    await reader.setContent('<pre style="font:14px/1.45 DejaVu Sans, sans-serif;white-space:pre-wrap;margin:24px"></pre>');
+    await reader.locator('pre').evaluate((el, text) => { el.textContent = text; }, receipt);
+    await reader.screenshot({ path: `${SHOTS}/receipt-mail.png` });
+    await reader.close();
+  }
+
+  // Presses a stand-in for a screen's button that opens something for Dora.
+  async function pressFor(act) {
+    await page.evaluate(([a, cu]) => {
       const button = document.createElement('button');
       button.id = 'testopen';
       button.type = 'button';
       button.style.cssText = 'position:fixed;left:4px;top:4px;z-index:35';
-      Object.assign(button.dataset, { act: 'editcust', cu });
+      Object.assign(button.dataset, { act: a, cu });
       document.body.append(button);
-    }, ids.dora);
+    }, [act, ids.dora]);
     await page.locator('#testopen').click();
     await page.evaluate(() => document.getElementById('testopen')?.remove());
+  }
+
+  async function openCustomerWindow() {
+    await pressFor('editcust');
     await page.locator('.custwin').waitFor();
   }
 
@@ -162,6 +183,49 @@ describe('customer notices: the Settings card, the customer choice and the recei
     assert.match(await sent.textContent(), /^Receipt sent \S/);
     assert.deepEqual(await seriousViolations(page, '#cw_notices'), []);
     await shoot('notices-window', '#cw_notices');
+    await page.keyboard.press('Escape');
+    await page.locator('.custwin').waitFor({ state: 'detached' });
+  });
+
+  test('with English chosen for the customer, "Send statement" in the drawer mails one English statement with its PDF; the window shows "Statement sent"', async () => {
+    await openCustomerWindow();
+    assert.equal(await page.locator('#f_lang').inputValue(), '', "the company's language until chosen");
+    await page.locator('#f_lang').selectOption('en-GB');
+    await page.locator('.modal').getByRole('button', { name: 'Save', exact: true }).click();
+    await page.locator('.custwin').waitFor({ state: 'detached' });
+    await settle(page);
+    await office.sync();
+    assert.equal(office.get('customer', ids.dora).data.language, 'en-GB');
+
+    await pressFor('opencust');
+    const button = page.locator('#drawer [data-act=stmtcust]');
+    await button.waitFor();
+    assert.equal(await button.isDisabled(), false);
+    assert.deepEqual(await seriousViolations(page, '#drawer'), []);
+    await shoot('notices-drawer', '#drawer');
+    await button.click();
+    await until('the toast', async () => (await page.locator('#toast').textContent()) === 'The statement is on its way.');
+    const mails = await until('the statement in the mail folder', () => {
+      const found = mailsTo(server.mailDir, DORA).filter((m) => /^Subject: Your statement from /m.test(m));
+      return found.length ? found : null;
+    }, { timeout: 30000 });
+    assert.equal(mails.length, 1, 'one statement');
+    assert.match(mails[0], /^Content-Type: multipart\/mixed; boundary=/m);
+    assert.match(mails[0], /filename="statement-\d{4}-\d{2}-\d{2}\.pdf"/);
+    assert.match(mails[0], /Dear Dora Tester,/);
+    await keepForLooking(mails[0], mailsTo(server.mailDir, DORA)[0]);
+
+    await browser.context.setOffline(true);
+    await until('the button to be disabled offline', async () => page.locator('#drawer [data-act=stmtcust]').isDisabled(), { timeout: 30000 });
+    await browser.context.setOffline(false);
+    await settle(page);
+    await page.locator('#drawer [data-act=closedrawer]').click();
+
+    await openCustomerWindow();
+    await page.locator('#cw_tab_maint').click();
+    const entries = page.locator('#cw_notices .cw-notice');
+    await until('both notices listed', async () => (await entries.count()) === 2, { timeout: 30000 });
+    assert.match(await entries.first().textContent(), /^Statement sent \S/);
     await page.keyboard.press('Escape');
     await page.locator('.custwin').waitFor({ state: 'detached' });
   });

@@ -26,7 +26,7 @@ constexpr std::int64_t kAllRows = std::int64_t{1} << 40;
 struct Entry {
   std::string date;
   bool from_ledger = false;
-  std::int64_t order = 0;  // ledger: insertion order
+  std::int64_t order = 0;  // ledger: insertion order; events: the change sequence
   std::string kind;        // "charge" for a visit, "payment", or another kind
   std::optional<std::string> job;
   std::string details;
@@ -43,7 +43,7 @@ std::vector<Entry> entries_of(store::RecordTx& tx, const std::string& customer) 
     const auto kind = text_field(e.data, "kind").value_or("");
     const auto pence = int_field(e.data, "amount_pence").value_or(0);
     if (kind == "skip" && pence == 0) continue;  // a visit not done moves nothing
-    out.push_back({text_field(e.data, "entry_date").value_or(""), false, 0,
+    out.push_back({text_field(e.data, "entry_date").value_or(""), false, e.seq,
                    kind == "complete" ? "charge" : kind, text_field(e.data, "job"),
                    text_field(e.data, "details").value_or(""), pence});
   }

@@ -226,8 +226,7 @@ std::string attachment_of(const std::string& message) {
   std::string bytes(text.size(), '\0');
   std::size_t length = 0;
   if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), "\r\n", &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0)
+                        text.size(), "\r\n", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
     throw std::runtime_error("the attachment is not base64");
   bytes.resize(length);
   return bytes;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "notices/notices_fixture.h"
@@ -43,11 +44,9 @@ TEST(Statements, OneOnDemandIsQueuedOnceAndListsWhatTheDrawerShows) {
   const auto today = NoticeCompany::today();
   co.put("event", "anna-visit",
          {{"kind", "complete"}, {"job", "anna-job"}, {"worksheet", "ws"}, {"entry_date", today}});
-  co.put("event", "anna-paid",
-         {{"kind", "payment"},
-          {"customer", "anna"},
-          {"amount_pence", -1000},
-          {"entry_date", today}});
+  co.put(
+      "event", "anna-paid",
+      {{"kind", "payment"}, {"customer", "anna"}, {"amount_pence", -1000}, {"entry_date", today}});
   co.save_settings(kOffice);
 
   // The device lost the first answer and asks again with the same request.
@@ -69,16 +68,20 @@ TEST(Statements, OneOnDemandIsQueuedOnceAndListsWhatTheDrawerShows) {
 
   // The drawer's balance: the carried-over total from /balances and the events.
   const auto balances = co.api().get("/balances", co.admin()).json;
-  const std::int64_t balance = balances.at("customers").at("anna").get<std::int64_t>() + 1500 - 1000;
+  const std::int64_t balance =
+      balances.at("customers").at("anna").get<std::int64_t>() + 1500 - 1000;
   ASSERT_EQ(balance, 2000);
   const auto text = pdf_text(attachment_of(mails[0]));
+  // The rows as the drawer lists them, oldest first: date, entry, amount, running balance.
+  // clang-format off
   const std::vector<std::string> in_order = {
-      "Statement",       "Anna Alt",     "Balance brought forward", "£0.00",
-      "05/01/2026",      "Visit",        "£20.00",                  "£20.00",
-      "01/02/2026",      "Payment",      "−£5.00",                  "£15.00",
-      uk(today),         "Visit · Window cleaning", "£15.00",       "£30.00",
-      uk(today),         "Payment",      "−£10.00",                 "£20.00",
-      "Balance due",     "£20.00",       "Page 1 of 1"};
+      "Statement", "Anna Alt", "Balance brought forward", "£0.00",
+      "05/01/2026", "Visit", "£20.00", "£20.00",
+      "01/02/2026", "Payment", "−£5.00", "£15.00",
+      uk(today), "Visit · Window cleaning", "£15.00", "£30.00",
+      uk(today), "Payment", "−£10.00", "£20.00",
+      "Balance due", "£20.00", "Page 1 of 1"};
+  // clang-format on
   std::size_t at = 0;
   for (const auto& piece : in_order) {
     const auto found = text.find(piece, at);
@@ -111,7 +114,9 @@ TEST(Statements, TheMonthlyRunReachesExactlyTheCustomersWhoOweAndChoseNotices) {
   const std::vector<Case> cases = {
       {{"owes", "Olive Owes", true, "olive@example.com"}, {{"charge", 3000}}, 1},
       {{"declined", "Dora Declined", false, "dora@example.com"}, {{"charge", 3000}}, 0},
-      {{"settled", "Sam Settled", true, "sam@example.com"}, {{"charge", 1000}, {"payment", -1000}}, 0},
+      {{"settled", "Sam Settled", true, "sam@example.com"},
+       {{"charge", 1000}, {"payment", -1000}},
+       0},
       {{"credit", "Cora Credit", true, "cora@example.com"}, {{"payment", -700}}, 0},
       {{"no-address", "Nina Noaddress", true, ""}, {{"charge", 3000}}, 0},
       {{"german", "Greta Schuld", true, "greta@example.com", "de"}, {{"charge", 1250}}, 1},
@@ -120,8 +125,9 @@ TEST(Statements, TheMonthlyRunReachesExactlyTheCustomersWhoOweAndChoseNotices) {
   for (const auto& c : cases) {
     co.add_customer(c.customer);
     for (std::size_t i = 0; i < c.ledger.size(); ++i)
-      rows.push_back(carried(c.customer.id + "-" + std::to_string(i), c.customer.id, "2026-03-0" + std::to_string(i + 1),
-                             c.ledger[i].first, c.ledger[i].second));
+      rows.push_back(carried(c.customer.id + "-" + std::to_string(i), c.customer.id,
+                             "2026-03-0" + std::to_string(i + 1), c.ledger[i].first,
+                             c.ledger[i].second));
   }
   co.add_ledger(rows);
   auto monthly = kOffice;
