@@ -2,7 +2,9 @@
 // STARTTLS when the server offers it, smtps:// is TLS from the start. User
 // and password come from the URL and are never logged; with them, STARTTLS
 // is required, so a relay (or anyone between) that offers none never sees
-// the password.
+// the password. A 5xx answer to a recipient or to the message is a permanent
+// failure (the address or the message is refused for good); every other
+// failure is temporary.
 #pragma once
 
 #include "mail/mailer.h"

@@ -253,6 +253,9 @@ TEST(Notices, SettingsAreForAdminsAndRefuseWhatBreaksARule) {
   NoticeCompany co;
   const std::vector<std::pair<json, std::string>> refused = {
       {{{"receipts", true}}, "reply_to"},
+      {{{"statements", true}}, "reply_to"},
+      {{{"statement_day", 29}}, "statement_day"},
+      {{{"statement_day", 0}}, "statement_day"},
       {{{"reply_to", "not an address"}}, "reply_to"},
       {{{"reminder_time", "25:00"}}, "reminder_time"},
       {{{"trigger", "weekly"}}, "trigger"},

@@ -122,3 +122,21 @@ test('the notices choice: a new customer needs an address for it, an existing on
     assert.deepEqual(S.outbox.filter((e) => e.op.entity === 'customer').map((e) => e.op.patch), want, why);
   }
 });
+
+test("the customer's language for notices: kept when chosen, cleared back to the company's, untouched otherwise", () => {
+  const { S } = page([]);
+  saveCustomer(form({ f_first: 'Ann', f_lang: 'de' }), null);
+  assert.equal(S.outbox[0].op.patch.language, 'de', 'a new customer starts with the chosen language');
+  const stored = (language) => [rec('customer', 'c1', { name: 'Ann Lee', ...language }), ...ANN.slice(1)];
+  const existing = [
+    ['none, left', stored({}), '', []],
+    ['none, chosen', stored({}), 'fr', [{ language: 'fr' }]],
+    ['chosen, kept', stored({ language: 'fr' }), 'fr', []],
+    ["chosen, back to the company's", stored({ language: 'fr' }), '', [{ language: null }]],
+  ];
+  for (const [why, records, chosen, want] of existing) {
+    const { S: s } = page(records);
+    saveCustomer(form({ ...ANN_FORM, f_lang: chosen }), 'c1');
+    assert.deepEqual(s.outbox.filter((e) => e.op.entity === 'customer').map((e) => e.op.patch), want, why);
+  }
+});
