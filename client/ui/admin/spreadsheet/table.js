@@ -1,0 +1,26 @@
+// The first rows of the file with a choice above each column of what it holds.
+
+import { FIELDS } from './fields.js';
+import { sheet } from './state.js';
+
+function choice(at, name) {
+  const chosen = sheet.columns[at] ?? '';
+  const options = [`<option value=""${chosen ? '' : ' selected'}>${esc(T('Not imported'))}</option>`]
+    .concat(FIELDS.map((f) => `<option value="${esc(f.key)}"${f.key === chosen ? ' selected' : ''}>${esc(f.label())}</option>`))
+    .join('');
+  const label = T('What column {n} ({name}) holds', { n: String(at + 1), name });
+  return `<select class="sscol" data-col="${at}" aria-label="${esc(label)}">${options}</select>`;
+}
+
+export function tableHtml() {
+  const p = sheet.preview;
+  if (!p) return '';
+  const names = p.columns.map((c, at) => String(c ?? '') || T('Column {n}', { n: String(at + 1) }));
+  const head = names.map((name, at) => `<th scope="col">${choice(at, name)}<span class="ssname">${esc(name)}</span></th>`).join('');
+  const rows = p.rows
+    .map((cells) => `<tr>${names.map((_, at) => `<td>${esc(String(cells[at] ?? ''))}</td>`).join('')}</tr>`)
+    .join('');
+  const caption = T('The first {shown} of {total} rows', { shown: fmtInt(p.rows.length), total: fmtInt(Number(p.rows_total) || 0) });
+  return `<div class="sswrap" tabindex="0" role="region" aria-label="${esc(caption)}"><table class="sstable"><caption>${esc(caption)}</caption>
+<thead><tr>${head}</tr></thead><tbody>${rows}</tbody></table></div>`;
+}
