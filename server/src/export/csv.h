@@ -50,7 +50,6 @@ struct Cell {
 
 // Reads CSV fed in pieces and hands over whole rows. A leading UTF-8 byte order mark is
 // skipped. Throws CsvError for text that is not CSV or breaks a limit. Cells are separated by
-// commas unless another separator is given (spreadsheets in some languages write semicolons). Cells are separated by
 // commas unless another separator is given (spreadsheets in some languages write semicolons).
 class CsvReader {
  public:

@@ -68,7 +68,8 @@ class Writer {
 
   std::string put(const char* entity, const json& data) {
     if (const auto fault = sync::check_patch(*sync::find_entity(entity), data))
-      throw std::logic_error(std::string("spreadsheet import made a bad ") + entity + ": " + *fault);
+      throw std::logic_error(std::string("spreadsheet import made a bad ") + entity + ": " +
+                             *fault);
     auto id = util::new_uuid();
     tx_.put(entity, id, data, user_id_);
     ++made_;
@@ -143,8 +144,9 @@ KnownNames known_names(store::RecordTx& tx) {
     return it != data.end() && it->is_string() ? util::name_key(it->get<std::string>())
                                                : std::string();
   };
-  each_record(tx, "round",
-              [&](const std::string& id, const json& data) { out.areas.try_emplace(name_of(data), id); });
+  each_record(tx, "round", [&](const std::string& id, const json& data) {
+    out.areas.try_emplace(name_of(data), id);
+  });
   each_record(tx, "service", [&](const std::string& id, const json& data) {
     out.services.try_emplace(name_of(data), id);
   });

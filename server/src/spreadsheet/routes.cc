@@ -44,9 +44,12 @@ json names_of(const std::map<std::string, std::string>& by_key) {
 json summary_of(const Plan& plan) {
   auto refused = json::array();
   for (const auto& r : plan.refused) refused.push_back({{"row", r.row}, {"message", r.message}});
-  return {{"customers", plan.rows.size()},  {"jobs", plan.jobs},
-          {"new_areas", names_of(plan.new_areas)}, {"new_services", names_of(plan.new_services)},
-          {"balances", plan.balances},      {"balance_pence", plan.balance_pence},
+  return {{"customers", plan.rows.size()},
+          {"jobs", plan.jobs},
+          {"new_areas", names_of(plan.new_areas)},
+          {"new_services", names_of(plan.new_services)},
+          {"balances", plan.balances},
+          {"balance_pence", plan.balance_pence},
           {"refused", std::move(refused)}};
 }
 
@@ -94,8 +97,8 @@ void register_routes(http::Router& router, app::Services& services,
         auto bytes =
             std::make_shared<const std::string>(std::move(const_cast<std::string&>(req.raw.body)));
         const auto job = jobs->start(who.company_id, "import",
-                                     [&store, company = who.company_id, user = who.user_id,
-                                      bytes, mapping](const backup::StageReport& stage) {
+                                     [&store, company = who.company_id, user = who.user_id, bytes,
+                                      mapping](const backup::StageReport& stage) {
                                        return run_spreadsheet_import(store, company, user, *bytes,
                                                                      mapping, stage);
                                      });

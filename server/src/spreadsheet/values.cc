@@ -1,6 +1,6 @@
 #include "spreadsheet/values.h"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 
 #include "sync/civil_date.h"
@@ -75,7 +75,8 @@ std::optional<std::int64_t> pence_of(std::string_view text) {
       return std::nullopt;
     }
   }
-  if (whole.empty() || whole.size() > 13 || !std::all_of(fraction.begin(), fraction.end(), is_digit))
+  if (whole.empty() || whole.size() > 13 ||
+      !std::all_of(fraction.begin(), fraction.end(), is_digit))
     return std::nullopt;
   std::int64_t pence = 0;
   std::from_chars(whole.data(), whole.data() + whole.size(), pence);
@@ -102,8 +103,11 @@ std::optional<std::string> date_of(std::string_view text) {
       (year_text.size() != 2 && year_text.size() != 4))
     return std::nullopt;
   if (year_text.size() == 2) *year += 2000;
-  char iso[11];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", *year, *month, *day);
+  const auto padded = [](int n, std::size_t width) {
+    auto digits = std::to_string(n);
+    return std::string(width - std::min(width, digits.size()), '0') + digits;
+  };
+  const auto iso = padded(*year, 4) + "-" + padded(*month, 2) + "-" + padded(*day, 2);
   if (const auto checked = sync::parse_date(iso)) return sync::format_date(*checked);
   return std::nullopt;
 }

@@ -18,8 +18,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kHeader = "Customer;Company;House;Street;Town;Postcode;Phone;Mobile;Email;"
-                                "Round;Service;Price;Weeks;Next due;Notes;Balance";
+constexpr const char* kHeader =
+    "Customer;Company;House;Street;Town;Postcode;Phone;Mobile;Email;"
+    "Round;Service;Price;Weeks;Next due;Notes;Balance";
 
 std::string good_row(int i) {
   return "Customer " + std::to_string(i) + ";;" + std::to_string(i) +
@@ -37,32 +38,54 @@ struct BadRow {
 std::vector<BadRow> bad_rows() {
   const std::string tail = ";;;;;;;;;;;;;;";
   return {
-      {";;1;High Street;Leeds" + std::string(";;;;;;;;;;;"), "Row {row}: the customer has no name."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;twelve;4;;;", "Row {row}: the value in the column Price is not an amount of money."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;-5;4;;;", "Row {row}: the value in the column Price is not an amount of money."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;0;;;", "Row {row}: the value in the column Weeks is not a whole number of weeks from 1 to 260."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;261;;;", "Row {row}: the value in the column Weeks is not a whole number of weeks from 1 to 260."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4.5;;;", "Row {row}: the value in the column Weeks is not a whole number of weeks from 1 to 260."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;;;;", "Row {row}: the row describes a job but gives no frequency in weeks."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4;31/02/2027;;", "Row {row}: the value in the column Next due is not a date (write 31/12/2026 or 2026-12-31)."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4;tomorrow;;", "Row {row}: the value in the column Next due is not a date (write 31/12/2026 or 2026-12-31)."},
-      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4;2027-13-01;;", "Row {row}: the value in the column Next due is not a date (write 31/12/2026 or 2026-12-31)."},
-      {"A;;1;St;Leeds;LS1;;;not an address;;;;;;;", "Row {row}: the value in the column Email is not an e-mail address."},
-      {"A;;1;St;Leeds;" + std::string(21, 'X') + ";;;;;;;;;;", "Row {row}: the value in the column Postcode is too long."},
-      {std::string(501, 'N') + tail + ";", "Row {row}: the value in the column Customer is too long."},
-      {"A;;1;St;Leeds;LS1;;;;" + std::string(201, 'R') + ";;;4;;;", "Row {row}: the value in the column Round is too long."},
-      {"A;;1;St;Leeds;LS1;;;;;;;;;" + std::string(5001, 'n') + ";", "Row {row}: the value in the column Notes is too long."},
-      {"A;;1;St;Leeds;LS1;;;;;;;;;;lots", "Row {row}: the value in the column Balance is not an amount of money."},
-      {"A;;1;St;Leeds;LS1;;;;;;;;;;12.345", "Row {row}: the value in the column Balance is not an amount of money."},
-      {"A;;1;St;Leeds;LS1;;;;;;;;;;99999999999999", "Row {row}: the value in the column Balance is not an amount of money."},
-      {"A;;1;St;Leeds;LS1;;;;;;;;;;;extra", "Row {row}: the row has more cells than the first row."},
-      {"A\x01;;1;St;Leeds;LS1;;;;;;;;;;", "Row {row}: the value in the column Customer holds characters that cannot be kept."},
+      {";;1;High Street;Leeds" + std::string(";;;;;;;;;;;"),
+       "Row {row}: the customer has no name."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;twelve;4;;;",
+       "Row {row}: the value in the column Price is not an amount of money."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;-5;4;;;",
+       "Row {row}: the value in the column Price is not an amount of money."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;0;;;",
+       "Row {row}: the value in the column Weeks is not a whole number of weeks from 1 to 260."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;261;;;",
+       "Row {row}: the value in the column Weeks is not a whole number of weeks from 1 to 260."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4.5;;;",
+       "Row {row}: the value in the column Weeks is not a whole number of weeks from 1 to 260."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;;;;",
+       "Row {row}: the row describes a job but gives no frequency in weeks."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4;31/02/2027;;",
+       "Row {row}: the value in the column Next due is not a date (write 31/12/2026 or "
+       "2026-12-31)."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4;tomorrow;;",
+       "Row {row}: the value in the column Next due is not a date (write 31/12/2026 or "
+       "2026-12-31)."},
+      {"A;;1;St;Leeds;LS1;;;;R;Windows;12;4;2027-13-01;;",
+       "Row {row}: the value in the column Next due is not a date (write 31/12/2026 or "
+       "2026-12-31)."},
+      {"A;;1;St;Leeds;LS1;;;not an address;;;;;;;",
+       "Row {row}: the value in the column Email is not an e-mail address."},
+      {"A;;1;St;Leeds;" + std::string(21, 'X') + ";;;;;;;;;;",
+       "Row {row}: the value in the column Postcode is too long."},
+      {std::string(501, 'N') + tail + ";",
+       "Row {row}: the value in the column Customer is too long."},
+      {"A;;1;St;Leeds;LS1;;;;" + std::string(201, 'R') + ";;;4;;;",
+       "Row {row}: the value in the column Round is too long."},
+      {"A;;1;St;Leeds;LS1;;;;;;;;;" + std::string(5001, 'n') + ";",
+       "Row {row}: the value in the column Notes is too long."},
+      {"A;;1;St;Leeds;LS1;;;;;;;;;;lots",
+       "Row {row}: the value in the column Balance is not an amount of money."},
+      {"A;;1;St;Leeds;LS1;;;;;;;;;;12.345",
+       "Row {row}: the value in the column Balance is not an amount of money."},
+      {"A;;1;St;Leeds;LS1;;;;;;;;;;99999999999999",
+       "Row {row}: the value in the column Balance is not an amount of money."},
+      {"A;;1;St;Leeds;LS1;;;;;;;;;;;extra",
+       "Row {row}: the row has more cells than the first row."},
+      {"A\x01;;1;St;Leeds;LS1;;;;;;;;;;",
+       "Row {row}: the value in the column Customer holds characters that cannot be kept."},
   };
 }
 
 httplib::Headers headers(const Admin& admin, const json& mapping = nullptr) {
-  httplib::Headers out = {{"Authorization", "Bearer " + admin.token},
-                          {"Content-Type", "text/csv"}};
+  httplib::Headers out = {{"Authorization", "Bearer " + admin.token}, {"Content-Type", "text/csv"}};
   if (!mapping.is_null()) out.emplace("X-BL-Mapping", mapping.dump());
   return out;
 }
@@ -138,10 +161,22 @@ TEST_F(SpreadsheetImport, ListsEveryBadRowWithItsReasonAndImportsOnlyWhenConfirm
   EXPECT_EQ(shown.json.at("rows_total"), 2000);
   EXPECT_EQ(shown.json.at("rows").at(0).at(0), "Customer 1");
   const json mapping = shown.json.at("mapping");
-  EXPECT_EQ(mapping, (json{{"name", 0},     {"company", 1},   {"house", 2},      {"street", 3},
-                           {"town", 4},     {"postcode", 5},  {"phone", 6},      {"mobile", 7},
-                           {"email", 8},    {"area", 9},      {"service", 10},   {"price", 11},
-                           {"frequency", 12}, {"next_due", 13}, {"notes", 14}, {"balance", 15}}));
+  EXPECT_EQ(mapping, (json{{"name", 0},
+                           {"company", 1},
+                           {"house", 2},
+                           {"street", 3},
+                           {"town", 4},
+                           {"postcode", 5},
+                           {"phone", 6},
+                           {"mobile", 7},
+                           {"email", 8},
+                           {"area", 9},
+                           {"service", 10},
+                           {"price", 11},
+                           {"frequency", 12},
+                           {"next_due", 13},
+                           {"notes", 14},
+                           {"balance", 15}}));
 
   const auto before = server_->snapshot(admin.company_id);
   const auto checked = check(admin, file, mapping);
@@ -199,8 +234,8 @@ TEST_F(SpreadsheetImport, ReadsWindows1252AndUtf8FilesIntact) {
        "Köln €"},
       {"UTF-8 with a byte order mark, tabs", "\xEF\xBB\xBFName\tTown\nAnna Łódź\tŁódź\n",
        "Anna Łódź", "Łódź"},
-      {"UTF-8 without a mark, semicolons", "Name;Town\nZoë \"Żaneta\";Kraków\n",
-       "Zoë \"Żaneta\"", "Kraków"},
+      {"UTF-8 without a mark, semicolons", "Name;Town\nZoë \"Żaneta\";Kraków\n", "Zoë \"Żaneta\"",
+       "Kraków"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,7 +280,8 @@ TEST_F(SpreadsheetImport, KeepsFormulasAsTextAndExportsThemEscaped) {
 
 TEST_F(SpreadsheetImport, AddsToACompanyThatHasCustomersAndReusesItsAreasByName) {
   const auto admin = new_company();
-  ASSERT_EQ(import(admin, "Name,Area,Weeks\nFirst,North,4\n", {{"name", 0}, {"area", 1}, {"frequency", 2}})
+  ASSERT_EQ(import(admin, "Name,Area,Weeks\nFirst,North,4\n",
+                   {{"name", 0}, {"area", 1}, {"frequency", 2}})
                 .at("state"),
             "done");
   const auto checked = check(admin, "Name,Area,Weeks\nSecond, north ,8\nThird,South,2\n",
@@ -300,8 +336,8 @@ TEST_F(SpreadsheetImport, RefusesHostileRequestsAndChangesNothing) {
        "That file is too large to import: the limit is 10 MB and 20,000 rows."},
       {"too many rows", "/company/spreadsheet/check", admin.token, many, json{{"name", 0}}, 400,
        "That file is too large to import: the limit is 10 MB and 20,000 rows."},
-      {"only a first row", "/company/spreadsheet/preview", admin.token, "Name,Town\n", nullptr,
-       400, "The file has no rows below its first row."},
+      {"only a first row", "/company/spreadsheet/preview", admin.token, "Name,Town\n", nullptr, 400,
+       "The file has no rows below its first row."},
       {"an open quote", "/company/spreadsheet/import", admin.token, "Name\nAnn\n\"Bob\n", mapping,
        400,
        "Row 3 of the file cannot be read (a quoted cell is not closed, or a cell is too long)."},
@@ -341,8 +377,8 @@ TEST(SpreadsheetImportCrash, KilledWhileWritingLeavesTheCompanyAsItWas) {
   // Large enough that writing it takes a while.
   std::string file = std::string(kHeader) + "\r\n";
   for (int i = 1; i <= 20000; ++i) file += good_row(i) + "\r\n";
-  const json mapping = {{"name", 0},  {"street", 3},    {"town", 4},       {"email", 8},
-                        {"area", 9},  {"service", 10},  {"price", 11},     {"frequency", 12},
+  const json mapping = {{"name", 0},      {"street", 3},   {"town", 4},   {"email", 8},
+                        {"area", 9},      {"service", 10}, {"price", 11}, {"frequency", 12},
                         {"next_due", 13}, {"balance", 15}};
   const auto started =
       server.api().send("POST", "/company/spreadsheet/import", file, headers(admin, mapping));

@@ -46,6 +46,7 @@ export async function chooseSheetFile(input) {
   const file = input.files?.[0] ?? null;
   reset();
   sheet.file = file;
+  $('ssFname').textContent = file ? file.name : T('No file chosen');
   drawTable();
   drawSummary();
   lockButtons();
@@ -129,7 +130,9 @@ async function start() {
 export function spreadsheetDialog() {
   reset();
   const body = `<p>${esc(T('Bring your customers and their jobs from another program: save its list as a CSV file (comma, semicolon or tab separated, with the column names in the first row). Areas and services the file names are made when they are missing; a balance owed becomes an opening balance.'))}</p>
-<label class="field"><span>${esc(T('CSV file'))}</span><input id="ssFile" type="file" accept=".csv,.txt,.tsv,text/csv,text/plain"></label>
+<div class="field"><span id="ssFile-l">${esc(T('CSV file'))}</span>
+<span class="bkpick"><label class="btn small"><input id="ssFile" type="file" class="bkfilein" accept=".csv,.txt,.tsv,text/csv,text/plain" aria-labelledby="ssFile-l"><span aria-hidden="true">${esc(T('Choose…'))}</span></label>
+<span id="ssFname" class="bkfname">${esc(T('No file chosen'))}</span></span></div>
 <p id="ssMsg" class="bkmsg" role="status"></p>
 <div id="ssTable"></div>
 <div id="ssSummary" aria-live="polite"></div>`;

@@ -9,7 +9,7 @@ function choice(at, name) {
     .concat(FIELDS.map((f) => `<option value="${esc(f.key)}"${f.key === chosen ? ' selected' : ''}>${esc(f.label())}</option>`))
     .join('');
   const label = T('What column {n} ({name}) holds', { n: String(at + 1), name });
-  return `<select class="sscol" data-col="${at}" aria-label="${esc(label)}">${options}</select>`;
+  return `<select class="box sscol" data-col="${at}" aria-label="${esc(label)}">${options}</select>`;
 }
 
 export function tableHtml() {
