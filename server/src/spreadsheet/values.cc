@@ -58,18 +58,21 @@ std::optional<std::int64_t> pence_of(std::string_view text) {
   // The decimal mark is the last "." or "," followed by one or two digits and nothing else.
   std::string whole;
   std::string_view fraction;
+  char decimal_mark = '\0';
   const auto mark = text.find_last_of(".,");
   if (mark != std::string_view::npos && text.size() - mark - 1 <= 2 && text.size() - mark > 1) {
     fraction = text.substr(mark + 1);
+    decimal_mark = text[mark];
     text = text.substr(0, mark);
   }
-  // What is left is digits, perhaps grouped in threes by the other mark.
+  // What is left is digits, perhaps grouped in threes by the other mark. Without decimals a
+  // grouping mark is refused: "12.345" is twelve thousand in some countries and a slip in others.
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (is_digit(c)) {
       whole += c;
-    } else if ((c == ',' || c == '.' || c == ' ') && i > 0 && text.size() - i - 1 >= 3 &&
-               (text.size() - i - 1) % 3 == 0) {
+    } else if ((c == ',' || c == '.' || c == ' ') && !fraction.empty() && c != decimal_mark &&
+               i > 0 && text.size() - i - 1 >= 3 && (text.size() - i - 1) % 3 == 0) {
       continue;
     } else {
       return std::nullopt;

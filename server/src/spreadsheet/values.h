@@ -9,8 +9,9 @@
 namespace rezevo::spreadsheet {
 
 // Pence from "12.50", "£12.50", "12,5", "-3", "1,234.50" or "€ 8": an optional minus, an
-// optional currency sign, digits with at most two decimals after "." or ",". None when it is not
-// such an amount or lies beyond what a record may hold.
+// optional currency sign, digits with at most two decimals after "." or "," (and, before
+// decimals, groups of three). None when it is not such an amount or lies beyond what a record
+// may hold.
 std::optional<std::int64_t> pence_of(std::string_view text);
 
 // YYYY-MM-DD from "2026-12-31", "31/12/2026", "31.12.2026", "31-12-2026" or "31/12/26" (day

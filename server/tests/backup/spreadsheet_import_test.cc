@@ -126,7 +126,8 @@ class SpreadsheetImport : public ::testing::Test {
   // The company's live records of one entity, by id.
   static std::map<std::string, json> records(const Admin& admin, const std::string& entity) {
     std::map<std::string, json> out;
-    for (const auto& [key, r] : server_->snapshot(admin.company_id).records.items())
+    const auto snapshot = server_->snapshot(admin.company_id);
+    for (const auto& [key, r] : snapshot.records.items())
       if (key.starts_with(entity + "|")) out[key.substr(entity.size() + 1)] = r.at("data");
     return out;
   }
@@ -234,8 +235,8 @@ TEST_F(SpreadsheetImport, ReadsWindows1252AndUtf8FilesIntact) {
        "Köln €"},
       {"UTF-8 with a byte order mark, tabs", "\xEF\xBB\xBFName\tTown\nAnna Łódź\tŁódź\n",
        "Anna Łódź", "Łódź"},
-      {"UTF-8 without a mark, semicolons", "Name;Town\nZoë \"Żaneta\";Kraków\n", "Zoë \"Żaneta\"",
-       "Kraków"},
+      {"UTF-8 without a mark, semicolons", "Name;Town\n\"Zoë \"\"Żaneta\"\"\";Kraków\n",
+       "Zoë \"Żaneta\"", "Kraków"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -362,7 +363,9 @@ TEST_F(SpreadsheetImport, RefusesHostileRequestsAndChangesNothing) {
     if (!c.mapping.is_null()) h.emplace("X-BL-Mapping", c.mapping.dump());
     const auto r = api().send("POST", c.path, c.body, h);
     EXPECT_EQ(r.status, c.status) << r.body;
-    if (!c.detail.empty()) EXPECT_EQ(r.detail(), c.detail);
+    if (!c.detail.empty()) {
+      EXPECT_EQ(r.detail(), c.detail);
+    }
   }
   EXPECT_TRUE(server_->snapshot(admin.company_id) == before);
   // An admin's import lands in their own company only.
