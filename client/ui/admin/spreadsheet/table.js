@@ -3,6 +3,14 @@
 import { FIELDS } from './fields.js';
 import { sheet } from './state.js';
 
+// A column's letter as spreadsheets show it (A, B, … Z, AA), which names a
+// column the first row leaves empty, as the server's sentences do.
+function letterOf(at) {
+  let out = '';
+  for (let n = at + 1; n > 0; n = Math.floor((n - 1) / 26)) out = String.fromCharCode(65 + ((n - 1) % 26)) + out;
+  return out;
+}
+
 function choice(at, name) {
   const chosen = sheet.columns[at] ?? '';
   const options = [`<option value=""${chosen ? '' : ' selected'}>${esc(T('Not imported'))}</option>`]
@@ -15,7 +23,7 @@ function choice(at, name) {
 export function tableHtml() {
   const p = sheet.preview;
   if (!p) return '';
-  const names = p.columns.map((c, at) => String(c ?? '') || T('Column {n}', { n: String(at + 1) }));
+  const names = p.columns.map((c, at) => String(c ?? '').trim() || letterOf(at));
   const head = names.map((name, at) => `<th scope="col">${choice(at, name)}<span class="ssname">${esc(name)}</span></th>`).join('');
   const rows = p.rows
     .map((cells) => `<tr>${names.map((_, at) => `<td>${esc(String(cells[at] ?? ''))}</td>`).join('')}</tr>`)
