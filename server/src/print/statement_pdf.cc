@@ -95,6 +95,7 @@ class Document {
   }
 
   // Rows never split; every page starts with the column headings, page 1 with the head too.
+  // A page's room is the same for every page after the first, so moving a row over still fits.
   void plan_pages() {
     const double room = kBodyBottom - kTop - headings_.height;
     double used = head_height_;
@@ -106,6 +107,10 @@ class Document {
       }
       used += rows_[r].height;
     }
+    // The balance due never stands alone on a page: the last entry goes over with it.
+    const auto n = firsts_.size();
+    if (n > 1 && firsts_[n - 1] == rows_.size() - 1 && firsts_[n - 1] - firsts_[n - 2] > 1)
+      --firsts_[n - 1];
   }
 
   double draw_head(cairo_t* cr, double y) {
