@@ -21,7 +21,7 @@ inline constexpr const char* kNoNoticeAddress =
     "This customer has no e-mail address for notices, or has turned them off.";
 inline constexpr const char* kDailyLimitHit =
     "The daily limit of customer e-mails is reached: try again tomorrow.";
-inline constexpr const char* kRequestRule = "The request is named by at most 100 characters.";
+inline constexpr const char* kRequestRule = "The request is named by 1 to 100 characters.";
 inline constexpr const char* kNoCustomer = "no such customer in this company";
 // A run's note for the Settings screen.
 inline constexpr const char* kLimitReached =

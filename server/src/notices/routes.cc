@@ -91,25 +91,25 @@ void register_routes(http::Router& router, app::Services& services,
              });
 
   // The device names each press of "Send statement", so a retried request sends nothing twice.
-  router.add("POST", "/customers/{id}/statement",
-             [&](const http::Request& req, httplib::Response& res) {
-               const auto who = auth::require_session(accounts, req);
-               auth::require_admin(who);
-               http::JsonBody body(req.raw);
-               const auto request = body.text("request");
-               if (!request.empty() &&
-                   (request.size() > kMaxRequestId || !util::is_storable_text(request)))
-                 body.reject("request", msg::kRequestRule);
-               body.finish();
-               // Read before the transaction: its first reading writes it.
-               const NoticeServer server{services.store, services.config.public_url,
-                                         services.store.notices().signing_key()};
-               const auto tx = records.write(who.company_id);
-               send_statement_now(server, *tx, who.company_id, req.param("id"), request);
-               tx->commit();
-               services.mail_queued();
-               http::write_json(res, {{"status", "queued"}});
-             });
+  router.add(
+      "POST", "/customers/{id}/statement", [&](const http::Request& req, httplib::Response& res) {
+        const auto who = auth::require_session(accounts, req);
+        auth::require_admin(who);
+        http::JsonBody body(req.raw);
+        const auto request = body.text("request");
+        if (body.has("request") &&
+            (request.empty() || request.size() > kMaxRequestId || !util::is_storable_text(request)))
+          body.reject("request", msg::kRequestRule);
+        body.finish();
+        // Read before the transaction: its first reading writes it.
+        const NoticeServer server{services.store, services.config.public_url,
+                                  services.store.notices().signing_key()};
+        const auto tx = records.write(who.company_id);
+        send_statement_now(server, *tx, who.company_id, req.param("id"), request);
+        tx->commit();
+        services.mail_queued();
+        http::write_json(res, {{"status", "queued"}});
+      });
 
   router.add_open(
       "GET", "/notices/unsubscribe", [&](const http::Request& req, httplib::Response& res) {

@@ -51,6 +51,7 @@ TEST(Statements, OneOnDemandIsQueuedOnceAndListsWhatTheDrawerShows) {
 
   // The device lost the first answer and asks again with the same request.
   for (int i = 0; i < 2; ++i) EXPECT_EQ(co.send_statement("anna", "press-1").status, 200);
+  EXPECT_EQ(co.send_statement("anna", "").status, 422);  // every request needs a name
   const auto refused = co.send_statement("nobody", "press-2");
   EXPECT_EQ(refused.status, 409);
   EXPECT_EQ(refused.json.at("detail"),
