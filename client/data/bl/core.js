@@ -112,7 +112,8 @@ const MODEL_API = [
   'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
   'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
   'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'noticeSettings',
-  'saveNoticeSettings', 'customerNotices', 'printPDF',
+  'saveNoticeSettings', 'customerNotices', 'exportStart', 'exportFile', 'exportInspect',
+  'exportImport', 'printPDF',
 ];
 
 function pick(c, names) {

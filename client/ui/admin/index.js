@@ -1,22 +1,25 @@
 // The administration module `Admin`: the Areas screen with the first-time
-// guide, Settings with the colour themes and the backup panel, and printing. Its screens are handed
-// to the page as data (`Admin.screens`); printing offers its entry points to
-// the screens that print. Published as the page's `Admin` global.
+// guide, Settings with the colour themes, the backup and Your data panels, and
+// printing. Its screens are handed to the page as data (`Admin.screens`);
+// printing offers its entry points to the screens that print. Published as
+// the page's `Admin` global.
 
 import { clickOf } from './actions.js';
 import { areasApi, areasScreen } from './areas/index.js';
 import { backupPanelHtml, backupPart } from './backup/index.js';
+import { exportPanelHtml, exportPart } from './export/index.js';
 import { guideBlock, guidePart, guideStep } from './guide/index.js';
 import { noticesCardHtml, noticesPart } from './notices/index.js';
 import { printApi, printPart } from './print/index.js';
 import { settingsApi, settingsScreen } from './settings/index.js';
 import { setNoticesCard } from './settings/screen.js';
-import { setBackupPanel } from './settings/system.js';
+import { addSystemPanel } from './settings/system.js';
 import { applyTheme, loadTheme } from './theme/themes.js';
 
-const screens = [areasScreen, guidePart, settingsScreen, backupPart, noticesPart, printPart];
+const screens = [areasScreen, guidePart, settingsScreen, backupPart, exportPart, noticesPart, printPart];
 
-setBackupPanel(backupPanelHtml);
+addSystemPanel('setbackup', backupPanelHtml);
+addSystemPanel('setexport', exportPanelHtml);
 setNoticesCard(noticesCardHtml);
 
 // printApi's properties are copied as they are (some are getters).
