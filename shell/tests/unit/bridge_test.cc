@@ -237,7 +237,12 @@ TEST_F(BridgeTest, BinaryFilesAreWrittenByteForByteWithinTheSizeLimit) {
   // One byte over the limit is refused before it is decoded; the file stays as it was.
   std::string over((kMaxWrittenFile + 1 + 2) / 3 * 4, 'A');
   over.back() = '=';  // 64 MiB and one byte leave two bytes in the last group
-  const Result refused = send(call("writeFile", {V{target}, V{V::Object{{"bytes", V{over}}}}}));
+  V::Object payload;
+  payload.emplace_back("bytes", V{std::move(over)});
+  V::Array args;
+  args.push_back(V{target});
+  args.push_back(V{std::move(payload)});
+  const Result refused = send(call("writeFile", std::move(args)));
   EXPECT_EQ(refused.text, "The file is too large to save (at most 64 MiB).");
   EXPECT_EQ(std::filesystem::file_size(target), 8u);
 }
