@@ -9,7 +9,7 @@ import { ex, say } from './state.js';
 
 const EXPORT_TRIES = 900;
 
-export const exportName = (day) => `orvella-rezevo-export-${day}.zip`;
+const exportName = (day) => `orvella-rezevo-export-${day}.zip`;
 
 const zipFile = () => ({ type: 'application/zip', ext: 'zip', label: T('ZIP archive') });
 
@@ -29,7 +29,10 @@ async function run() {
   });
   const records = fmtInt(Number(job.result?.records) || 0);
   say('msg', T('Downloading the file ({records} records)…', { records }));
-  const bytes = await BL.exportFile(id);
+  const bytes = await BL.exportFile(id).catch((err) => {
+    if (err?.offline) throw err;
+    throw new Error(T('The export was made but its file could not be downloaded ({err}). Try again.', { err: String(err?.message ?? err) }));
+  });
   const name = exportName(BL.todayISO());
   if (await saveFile(name, bytes, zipFile())) {
     say('msg', T('Exported {records} records to {name}.', { records, name }));
