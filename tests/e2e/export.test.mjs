@@ -83,7 +83,7 @@ describe('Your data: export and import', { skip }, () => {
     if (!SHOTS) return;
     for (const [label, size] of [['desktop', DESKTOP], ['narrow', NARROWEST]]) {
       await page.setViewportSize(size);
-      await page.locator('#setexport').evaluate((el) => el.scrollIntoView({ block: 'center' }));
+      await page.locator('.excard').evaluate((el) => el.scrollIntoView({ block: 'center' }));
       await page.screenshot({ path: `${SHOTS}/${name}-${label}.png` });
     }
     await page.setViewportSize(DESKTOP);
@@ -107,10 +107,10 @@ describe('Your data: export and import', { skip }, () => {
     assert.ok(Object.values(original.areas).flat().length > 10, 'the areas list jobs');
     assert.ok(original.debts.rows.length > 0, 'someone owes something');
     await openPanel();
-    assert.equal(await page.locator('#setexport .note').last().innerText(),
+    assert.equal(await page.locator('.excard .note').last().innerText(),
       'Only a company with no areas and no customers can import an export, so that nothing already here is mixed with it. This company has areas or customers now.');
     assert.equal(await page.locator('#exfile').count(), 0, 'no file to choose');
-    assert.deepEqual(await seriousViolations(page, '#setexport'), []);
+    assert.deepEqual(await seriousViolations(page, '.excard'), []);
 
     const started = page.waitForResponse((r) => r.url().endsWith('/company/export') && r.request().method() === 'POST');
     const download = page.waitForEvent('download', { timeout: 60000 });
@@ -143,8 +143,8 @@ describe('Your data: export and import', { skip }, () => {
     await until('the offline note', async () => (await page.locator('#exbody .note.bad').count()) === 1);
     assert.equal(await page.locator('#exbody .note.bad').innerText(), 'You need signal to export or import.');
     assert.equal(await page.locator('#exall').isDisabled(), true);
-    assert.deepEqual(await seriousViolations(page, '#setexport'), []);
-    if (SHOTS) await page.locator('#setexport').screenshot({ path: `${SHOTS}/export-offline-desktop.png` });
+    assert.deepEqual(await seriousViolations(page, '.excard'), []);
+    if (SHOTS) await page.locator('.excard').screenshot({ path: `${SHOTS}/export-offline-desktop.png` });
     await context.setOffline(false);
     await until('the button back', async () => !(await page.locator('#exall').isDisabled()));
     assert.equal(await page.locator('#exbody .note.bad').count(), 0);
@@ -180,7 +180,7 @@ describe('Your data: export and import', { skip }, () => {
     await check(archive);
     assert.equal(await line('eximsg'), 'The file is a whole, valid export.');
     assert.match(await page.locator('#exconfirm .bkwarn').innerText(), /^This export holds 24 customers, \d+ jobs and \d+ areas?\./);
-    assert.deepEqual(await seriousViolations(page, '#setexport'), []);
+    assert.deepEqual(await seriousViolations(page, '.excard'), []);
     await picture('export-import');
 
     await page.evaluate(() => (globalThis.beforeImport = true));
@@ -191,7 +191,7 @@ describe('Your data: export and import', { skip }, () => {
     assert.deepEqual(await shown(), original, 'the same jobs on Areas and the same balances on Debts');
 
     await openPanel();
-    await until('the answer', async () => (await page.locator('#exfile').count()) === 0 && (await page.locator('#setexport .note').last().innerText()).startsWith('Only a company'));
+    await until('the answer', async () => (await page.locator('#exfile').count()) === 0 && (await page.locator('.excard .note').last().innerText()).startsWith('Only a company'));
     assert.deepEqual(browser.devices[0].errors, []);
   });
 });

@@ -111,9 +111,9 @@ const MODEL_API = [
   'historyDelete', 'historyUndo', 'report',
   'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
   'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
-  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'noticeSettings',
-  'saveNoticeSettings', 'customerNotices', 'exportStart', 'exportFile', 'exportInspect',
-  'exportImport', 'printPDF',
+  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'spreadsheetPreview',
+  'spreadsheetCheck', 'spreadsheetImport', 'noticeSettings', 'saveNoticeSettings',
+  'customerNotices', 'exportStart', 'exportFile', 'exportInspect', 'exportImport', 'printPDF',
 ];
 
 function pick(c, names) {

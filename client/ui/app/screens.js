@@ -23,6 +23,7 @@ export const SCREENS = [
   'backup',
   'export',
   'notices',
+  'spreadsheet',
   tickingPart,
   paymentsPart,
   drawerOverlay,
