@@ -191,7 +191,11 @@ describe('Your data: export and import', { skip }, () => {
     assert.deepEqual(await shown(), original, 'the same jobs on Areas and the same balances on Debts');
 
     await openPanel();
-    await until('the answer', async () => (await page.locator('#exfile').count()) === 0 && (await page.locator('.excard .note').last().innerText()).startsWith('Only a company'));
+    const importPart = () => page.locator('.excard .note').last().innerText();
+    await until('the answer', async () => (await importPart()).startsWith('Only a company')).catch(async (err) => {
+      throw new Error(`${err.message}: the panel says "${await importPart()}"`);
+    });
+    assert.equal(await page.locator('#exfile').count(), 0);
     assert.deepEqual(browser.devices[0].errors, []);
   });
 });
