@@ -4,7 +4,7 @@
 // layer's connection state changes.
 
 import { redrawPanel } from './panel.js';
-import { ex, offline } from './state.js';
+import { ex, failureText, offline } from './state.js';
 
 let watching = false;
 
@@ -26,8 +26,11 @@ export function askOnce() {
   BL.standaloneAvailable()
     .then((answer) => {
       ex.available = answer?.available === true;
+      ex.askFailed = '';
     })
-    .catch(() => {}) // asked again at the next drawing
+    .catch((err) => {
+      ex.askFailed = err?.offline ? '' : failureText(err); // asked again at the next drawing
+    })
     .finally(() => {
       ex.asking = false;
       redrawPanel();

@@ -5,17 +5,13 @@
 import { followJob } from '../shared/followjob.js';
 import { saveFile } from '../shared/savefile.js';
 import { redrawPanel } from './panel.js';
-import { ex, say } from './state.js';
+import { ex, failureText, say } from './state.js';
 
 const EXPORT_TRIES = 900;
 
 const exportName = (day) => `orvella-rezevo-export-${day}.zip`;
 
 const zipFile = () => ({ type: 'application/zip', ext: 'zip', label: T('ZIP archive') });
-
-export function failureText(err) {
-  return err?.offline ? T('You need signal for this.') : String(err?.message ?? err);
-}
 
 async function run() {
   say('msg', T('Starting the export…'));

@@ -5,9 +5,8 @@
 // forgets the check.
 
 import { followJob } from '../shared/followjob.js';
-import { failureText } from './exportall.js';
 import { confirmHtml, redrawPanel } from './panel.js';
-import { ex, say } from './state.js';
+import { ex, failureText, say } from './state.js';
 
 const IMPORT_TRIES = 900;
 const RELOAD_MS = 800;

@@ -26,6 +26,10 @@ function importHtml() {
     return `<p class="note">${esc(T('Only a company with no areas and no customers can import an export, so that nothing already here is mixed with it. This company has areas or customers now.'))}</p>`;
   }
   if (ex.available !== true) {
+    if (ex.askFailed) {
+      const failed = T('Could not ask the server whether this company can import an export: {err}', { err: ex.askFailed });
+      return `<p class="note bad" role="status">${esc(failed)}</p>`;
+    }
     const text = offline() ? '' : T('Asking the server whether this company can import an export…');
     return `<p class="note" role="status">${esc(text)}</p>`;
   }

@@ -6,6 +6,7 @@
 export const ex = {
   asking: false,
   available: null, // true or false once the server has said; null before
+  askFailed: '', // why the last question about it failed, other than no signal
   busy: '', // 'export', 'check' or 'import' while one runs (one at a time)
   file: null, // the chosen archive
   checked: null, // after a passed check: { file, counts }
@@ -24,9 +25,13 @@ export function say(line, text, bad = false) {
 
 // Another person's company must not show what this one asked or chose.
 export function forget() {
-  Object.assign(ex, { asking: false, available: null, busy: '', file: null, checked: null });
+  Object.assign(ex, { asking: false, available: null, askFailed: '', busy: '', file: null, checked: null });
   ex.msg = { text: '', bad: false };
   ex.imsg = { text: '', bad: false };
 }
 
 export const offline = () => BL.S.online === false;
+
+export function failureText(err) {
+  return err?.offline ? T('You need signal for this.') : String(err?.message ?? err);
+}
