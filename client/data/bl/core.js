@@ -112,8 +112,9 @@ const MODEL_API = [
   'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
   'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
   'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'spreadsheetPreview',
-  'spreadsheetCheck', 'spreadsheetImport', 'noticeSettings',
-  'saveNoticeSettings', 'customerNotices', 'sendStatement', 'printPDF',
+  'spreadsheetCheck', 'spreadsheetImport', 'noticeSettings', 'saveNoticeSettings',
+  'customerNotices', 'sendStatement', 'exportStart', 'exportFile', 'exportInspect',
+  'exportImport', 'printPDF',
 ];
 
 function pick(c, names) {

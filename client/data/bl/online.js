@@ -1,8 +1,8 @@
 // Requests that need the server's answer there and then: people and their
 // rights, worksheet holders and End of Day, what a worksheet owes,
-// payment-method usage, backups, the standalone and spreadsheet imports,
-// customer notices and the PDF. None of them touches the outbox or the model;
-// each fails with the offline error when there is no signal.
+// payment-method usage, backups, the standalone and spreadsheet imports, the
+// open export, customer notices and the PDF. None of them touches the outbox
+// or the model; each fails with the offline error when there is no signal.
 
 import { offlineError } from './transport.js';
 
@@ -26,15 +26,16 @@ export function makeOnline({ env, S, http, rawCall, syncSoon, baseURL }) {
   const bytes = { 'Content-Type': 'application/octet-stream' };
   const passphrase = (p) => ({ 'X-BL-Passphrase': enc(p) });
 
-  async function printPDF(model) {
+  // A request whose answer is a file, given as an ArrayBuffer byte for byte.
+  async function bytesCall(method, path, body) {
     const headers = { 'Content-Type': 'application/json' };
     if (S.session && S.session.token) headers.Authorization = `Bearer ${S.session.token}`;
     let res;
     try {
-      res = await env.fetch(`${baseURL()}/print/pdf`, {
-        method: 'POST',
+      res = await env.fetch(`${baseURL()}${path}`, {
+        method,
         headers,
-        body: JSON.stringify(model),
+        body: body === undefined ? undefined : JSON.stringify(body),
       });
     } catch {
       throw offlineError();
@@ -86,6 +87,10 @@ export function makeOnline({ env, S, http, rawCall, syncSoon, baseURL }) {
     saveNoticeSettings: (settings) => rawCall('PUT', '/company/notices', settings),
     customerNotices: (custId) => rawCall('GET', `/customers/${enc(custId)}/notices`),
     sendStatement: (custId, request) => rawCall('POST', `/customers/${enc(custId)}/statement`, { request }),
-    printPDF,
+    exportStart: () => rawCall('POST', '/company/export'),
+    exportFile: (jobId) => bytesCall('GET', `/company/export/${enc(jobId)}/file`),
+    exportInspect: (file) => rawCall('POST', '/company/export/inspect', file, bytes),
+    exportImport: (file) => rawCall('POST', '/company/export/import', file, bytes),
+    printPDF: (model) => bytesCall('POST', '/print/pdf', model),
   };
 }

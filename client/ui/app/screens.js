@@ -21,6 +21,7 @@ export const SCREENS = [
   peopleScreen,
   'settings',
   'backup',
+  'export',
   'notices',
   'spreadsheet',
   tickingPart,

@@ -3,9 +3,13 @@
 namespace rezevo::open_export {
 namespace {
 
+// One pass over the text: find_first_of would search the four characters for every byte.
 bool needs_quotes(std::string_view text) {
-  return text.empty() || text.find_first_of(",\"\r\n") != std::string_view::npos ||
-         text.front() == ' ' || text.back() == ' ';
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return true;
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
 }
 
 bool runs_in_a_spreadsheet(std::string_view text) {
@@ -20,12 +24,15 @@ void CsvRows::next_cell() {
   first_ = false;
 }
 
+// Copies the text in runs between its quotes, each quote doubled.
 void CsvRows::quoted(std::string_view text) {
   out_ += '"';
-  for (const char c : text) {
-    if (c == '"') out_ += '"';
-    out_ += c;
+  for (auto quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    out_.append(text.substr(0, quote + 1));
+    out_ += '"';
+    text.remove_prefix(quote + 1);
   }
+  out_.append(text);
   out_ += '"';
 }
 

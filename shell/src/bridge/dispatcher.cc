@@ -24,7 +24,7 @@ void Dispatcher::handle(const Value& message, Reply reply) {
           [&](const InvokeRequest& r) { invoke(r, std::move(reply)); },
           [&](const VersionRequest&) { reply(Result::value(std::string(app::version()))); },
           [&](const SaveDialogRequest& r) { save_dialog(r, std::move(reply)); },
-          [&](const WriteTextFileRequest& r) { write_text_file(r, std::move(reply)); },
+          [&](const WriteFileRequest& r) { write_file(r, std::move(reply)); },
           [&](const SecretGetRequest& r) { desktop_.secret_get(r.key, std::move(reply)); },
           [&](const SecretSetRequest& r) { desktop_.secret_set(r.key, r.value, std::move(reply)); },
           [&](const SecretRemoveRequest& r) { desktop_.secret_remove(r.key, std::move(reply)); },
@@ -81,12 +81,12 @@ void Dispatcher::save_dialog(const SaveDialogRequest& request, Reply reply) {
   });
 }
 
-void Dispatcher::write_text_file(const WriteTextFileRequest& request, Reply reply) {
+void Dispatcher::write_file(const WriteFileRequest& request, Reply reply) {
   if (!chosen_paths_.contains(request.path)) {
     reply(Result::error("Only a file chosen in the save dialog can be written."));
     return;
   }
-  if (auto error = state::write_text_file(request.path, request.text)) {
+  if (auto error = state::write_file(request.path, request.contents)) {
     reply(Result::error(std::move(*error)));
     return;
   }

@@ -1,8 +1,9 @@
 // The command bridge's dispatcher: routes each call of the page's `RezevoShell` to the shell's
 // own work or to the platform, and answers it exactly once.
 //
-// Commands match by exact name ("print_pdf", "print_page"); any other name fails here. Text
-// files may be written only to paths the person chose in the save dialog during this run. The
+// Commands match by exact name ("print_pdf", "print_page"); any other name fails here. Files
+// (text or bytes) may be written only to paths the person chose in the save dialog during this
+// run. The
 // update operations answer only when the program offers self-update.
 #pragma once
 
@@ -29,7 +30,7 @@ class Dispatcher {
   void invoke(const InvokeRequest& request, Reply reply);
   void print_pdf(const Value& payload, Reply reply);
   void save_dialog(const SaveDialogRequest& request, Reply reply);
-  void write_text_file(const WriteTextFileRequest& request, Reply reply);
+  void write_file(const WriteFileRequest& request, Reply reply);
 
   template <class F>
   void with_updates(std::string_view op, Reply& reply, F&& f);

@@ -63,6 +63,25 @@ ParseResult parse_secret(std::string_view op, const Value::Array& args) {
   return Request{SecretSetRequest{std::move(key), std::move(value)}};
 }
 
+// writeFile's bytes come as `{bytes: "<base64>"}`; their size is judged before they are decoded.
+ParseResult parse_write_file(const Value::Array& args) {
+  WriteFileRequest request;
+  const Value* encoded = args.size() > 1 ? args[1].get("bytes") : nullptr;
+  const std::string* text = encoded ? encoded->text() : nullptr;
+  if (!text_arg(args, 0, request.path) || text == nullptr) {
+    return std::string("writeFile needs a path and bytes.");
+  }
+  const std::size_t padding = text->ends_with("==") ? 2 : text->ends_with('=') ? 1 : 0;
+  const std::size_t whole_groups = text->size() / 4 * 3;
+  if (whole_groups > padding && whole_groups - padding > kMaxWrittenFile) {
+    return std::string("The file is too large to save (at most 64 MiB).");
+  }
+  auto bytes = decode_base64(*text);
+  if (!bytes) return std::string("The file's bytes are damaged.");
+  request.contents.assign(bytes->begin(), bytes->end());
+  return Request{std::move(request)};
+}
+
 // The invoke payload as sent on the wire: raw bytes, a structured value or nothing.
 std::variant<Value, std::string> unwrap_payload(const Value::Array& args) {
   if (args.size() < 2 || args[1].is_undefined()) return Value{};
@@ -135,12 +154,13 @@ ParseResult parse_request(const Value& message) {
   if (*op == "version") return Request{VersionRequest{}};
   if (*op == "saveDialog") return parse_save_dialog(*args);
   if (*op == "writeTextFile") {
-    WriteTextFileRequest request;
-    if (!text_arg(*args, 0, request.path) || !text_arg(*args, 1, request.text)) {
+    WriteFileRequest request;
+    if (!text_arg(*args, 0, request.path) || !text_arg(*args, 1, request.contents)) {
       return std::string("writeTextFile needs a path and a text.");
     }
     return Request{std::move(request)};
   }
+  if (*op == "writeFile") return parse_write_file(*args);
   if (*op == "secret.get" || *op == "secret.set" || *op == "secret.remove") {
     return parse_secret(*op, *args);
   }

@@ -39,10 +39,15 @@ struct SaveDialogRequest {
   std::string filter_name;
   std::vector<std::string> extensions;
 };
-struct WriteTextFileRequest {
+// writeTextFile's text or writeFile's bytes, written as they are.
+struct WriteFileRequest {
   std::string path;
-  std::string text;
+  std::string contents;
 };
+
+// The most writeFile takes: an open export as large as an import accepts. The page, the script
+// message and the shell each hold a copy while it travels.
+inline constexpr std::size_t kMaxWrittenFile = 64u << 20;
 struct SecretGetRequest {
   std::string key;
 };
@@ -59,7 +64,7 @@ struct UpdateInstallRequest {
 };
 struct RestartRequest {};
 
-using Request = std::variant<InvokeRequest, VersionRequest, SaveDialogRequest, WriteTextFileRequest,
+using Request = std::variant<InvokeRequest, VersionRequest, SaveDialogRequest, WriteFileRequest,
                              SecretGetRequest, SecretSetRequest, SecretRemoveRequest,
                              UpdateCheckRequest, UpdateInstallRequest, RestartRequest>;
 

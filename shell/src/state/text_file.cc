@@ -53,12 +53,12 @@ int replace_whole(const std::filesystem::path& file, std::string_view text, mode
 
 }  // namespace
 
-std::optional<std::string> write_text_file(const std::filesystem::path& file,
-                                           std::string_view text) {
+std::optional<std::string> write_file(const std::filesystem::path& file,
+                                      std::string_view contents) {
   // A file being replaced keeps its permissions.
   struct stat old {};
   const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const int error = replace_whole(file, text, mode);
+  const int error = replace_whole(file, contents, mode);
   if (error == 0) return std::nullopt;
   return std::string(std::strerror(error)) + ": " + file.string();
 }

@@ -90,8 +90,8 @@ test('the embedded page comes from rezevo://localhost and sees the bridge', asyn
   assert.equal(await program.run('return location.origin'), 'rezevo://localhost');
   assert.equal(await program.run('return RezevoShell.version()'), '1.0.2');
   assert.deepEqual(
-    await program.run("return ['checkUpdate', 'restart', 'invoke', 'saveDialog', 'writeTextFile'].map((m) => typeof RezevoShell[m])"),
-    ['undefined', 'undefined', 'function', 'function', 'function'],
+    await program.run("return ['checkUpdate', 'restart', 'invoke', 'saveDialog', 'writeTextFile', 'writeFile'].map((m) => typeof RezevoShell[m])"),
+    ['undefined', 'undefined', 'function', 'function', 'function', 'function'],
   );
   // A path outside the table is answered with the page itself.
   assert.match(await program.run("return (await fetch('/no/such/file.js')).text()"), /<!doctype html>/i);
@@ -174,6 +174,24 @@ test('saving again over a file chosen in the dialog replaces it whole, leaving n
   await program.run(`return RezevoShell.writeTextFile(${JSON.stringify(target)}, 'the new backup')`);
   assert.equal(readFileSync(target, 'utf8'), 'the new backup');
   assert.deepEqual(readdirSync(dirs.home).filter((f) => f.includes('Older') && f !== 'Older.RWBACKUP'), []);
+});
+
+// Every byte value, in a pattern that does not repeat within the base64 chunks the page sends.
+const BINARY = 'const b = new Uint8Array(300001); for (let i = 0; i < b.length; i += 1) b[i] = (i * 131 + (i >> 9)) & 255;';
+
+test('a binary file (an export\'s ZIP) chosen in the dialog is written byte for byte', async () => {
+  const target = join(dirs.home, 'orvella-rezevo-export.zip');
+  await chooseInSaveDialog(target, 'zip');
+  await program.run(`${BINARY} return RezevoShell.writeFile(${JSON.stringify(target)}, b.buffer)`);
+  const expected = Buffer.alloc(300001);
+  for (let i = 0; i < expected.length; i += 1) expected[i] = (i * 131 + (i >> 9)) & 255;
+  assert.ok(readFileSync(target).equals(expected), 'the file holds exactly the page\'s bytes');
+  // A typed array's own window of its buffer, not the whole buffer.
+  await program.run(`${BINARY} return RezevoShell.writeFile(${JSON.stringify(target)}, b.subarray(10, 20))`);
+  assert.ok(readFileSync(target).equals(expected.subarray(10, 20)));
+  assert.equal(
+    await program.run(`try { await RezevoShell.writeFile(${JSON.stringify(target)}, 'text'); } catch (e) { return e.message; }`),
+    'writeFile needs a path and bytes.');
 });
 
 test('print_pdf opens a "Worksheet" window whose file is gone once it closes', async () => {

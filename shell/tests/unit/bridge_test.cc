@@ -101,6 +101,10 @@ TEST_F(BridgeTest, MalformedCallsAndUnknownNamesFail) {
       {call("invoke", {text("print_pdf"), text("%PDF-")}), "Malformed call to the shell."},
       {call("invoke", {text("Print_Page")}), "Command Print_Page not found"},
       {call("writeTextFile", {text("/tmp/x")}), "writeTextFile needs a path and a text."},
+      {call("writeFile", {text("/tmp/x"), text("UEsDBA==")}), "writeFile needs a path and bytes."},
+      {call("writeFile", {text("/tmp/x"), structured(text("PK"))}),
+       "writeFile needs a path and bytes."},
+      {call("writeFile", {text("/tmp/x"), raw("UEsDB")}), "The file's bytes are damaged."},
       {call("saveDialog", {text("a.txt"), V{V::Object{{"name", text("Text")}}}}),
        "The file filter needs a name and a list of extensions."},
       {call("secret.get", {text("bad key!")}), "The secret's key must be a short name."},
@@ -214,6 +218,33 @@ TEST_F(BridgeTest, TextFilesAreWrittenOnlyWhereTheSaveDialogChose) {
   send(dialog);
   const Result failed = send(call("writeTextFile", {V{desktop.chosen}, text("x")}));
   EXPECT_EQ(failed.text, "No such file or directory: " + desktop.chosen);
+}
+
+TEST_F(BridgeTest, BinaryFilesAreWrittenByteForByteWithinTheSizeLimit) {
+  const auto target = (dir / "orvella-rezevo-export.zip").string();
+  // "PK\3\4", a NUL, 0xff and a line end that must not become CR LF.
+  const V zip = call("writeFile", {V{target}, raw("UEsDBAD/DQo=")});
+  EXPECT_EQ(send(zip).text, "Only a file chosen in the save dialog can be written.");
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  desktop.chosen = target;
+  send(call("saveDialog", {text("orvella-rezevo-export.zip")}));
+  EXPECT_EQ(send(zip).kind, Result::Kind::Undefined);
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            std::string("PK\x03\x04\x00\xff\r\n", 8));
+
+  // One byte over the limit is refused before it is decoded; the file stays as it was.
+  std::string over((kMaxWrittenFile + 1 + 2) / 3 * 4, 'A');
+  over.back() = '=';  // 64 MiB and one byte leave two bytes in the last group
+  V::Object payload;
+  payload.emplace_back("bytes", V{std::move(over)});
+  V::Array args;
+  args.push_back(V{target});
+  args.push_back(V{std::move(payload)});
+  const Result refused = send(call("writeFile", std::move(args)));
+  EXPECT_EQ(refused.text, "The file is too large to save (at most 64 MiB).");
+  EXPECT_EQ(std::filesystem::file_size(target), 8u);
 }
 
 // The update operations of a program that can update itself, with the feed answered here and

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { mock, test } from 'node:test';
 import { createI18n } from '../../../i18n/create.js';
-import { followJob } from './poll.js';
+import { followJob } from '../shared/followjob.js';
 import { backupName } from './savefile.js';
 import { failureText } from './wording.js';
 

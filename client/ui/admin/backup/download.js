@@ -1,7 +1,8 @@
 // "Download encrypted backup" (`bkdownload`), and the safety copy a restore
 // saves first with the checked file's passphrase.
 
-import { backupFile, backupName, saveText } from './savefile.js';
+import { saveFile } from '../shared/savefile.js';
+import { backupFile, backupName } from './savefile.js';
 import { bk, say } from './state.js';
 import { failureText } from './wording.js';
 
@@ -10,7 +11,7 @@ const MIN_PASSPHRASE = 12;
 // Asks the server for the company's file and saves it; gives whether it was saved.
 export async function saveBackup(pass, suffix = '') {
   const text = await BL.backupDownload(pass);
-  return saveText(backupName(suffix), text, backupFile());
+  return saveFile(backupName(suffix), text, backupFile());
 }
 
 function emptyBoxes() {

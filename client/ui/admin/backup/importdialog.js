@@ -2,7 +2,7 @@
 // by the server, then imported as a job while the company is still empty.
 // Choosing another file forgets the check and locks "Import" again.
 
-import { followJob } from './poll.js';
+import { followJob } from '../shared/followjob.js';
 
 const IMPORT_TRIES = 900;
 const RELOAD_MS = 800;

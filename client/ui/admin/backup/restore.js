@@ -4,8 +4,9 @@
 
 import { openCover } from './cover.js';
 import { saveBackup } from './download.js';
-import { followJob } from './poll.js';
-import { backupName, inShell } from './savefile.js';
+import { followJob } from '../shared/followjob.js';
+import { inShell } from '../shared/savefile.js';
+import { backupName } from './savefile.js';
 import { bk, say } from './state.js';
 import { failureText } from './wording.js';
 

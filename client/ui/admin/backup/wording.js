@@ -1,5 +1,4 @@
-// How a failed backup request is worded, and which failures of a running
-// job's state request are passing ones that the wait rides out.
+// How a failed backup request is worded.
 
 // The answers any route gives when the server has no such request at all.
 const NO_SUCH_ROUTE = new Set(['', 'not found', 'method not allowed']);
@@ -15,8 +14,3 @@ export function failureText(err) {
   }
   return String(err?.message ?? err);
 }
-
-// No signal, a proxy between us and the server, or a server asking to wait.
-const PASSING = new Set([429, 502, 503, 504]);
-
-export const passing = (err) => Boolean(err?.offline) || PASSING.has(err?.status);

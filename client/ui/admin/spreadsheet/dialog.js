@@ -3,7 +3,7 @@
 // out, then import as one job on the server. Nothing changes before "Import";
 // any change of file or column locks "Import" until the next check.
 
-import { followJob } from '../backup/poll.js';
+import { followJob } from '../shared/followjob.js';
 import { columnsOf, mappingOf } from './fields.js';
 import { forgetCheck, reset, sheet } from './state.js';
 import { summaryHtml } from './summary.js';

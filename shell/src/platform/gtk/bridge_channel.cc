@@ -48,6 +48,7 @@ constexpr char kBridgeScript[] = R"js(
     version: () => call('version'),
     saveDialog: (suggestedName, filter) => call('saveDialog', suggestedName, filter ?? null),
     writeTextFile: (path, text) => call('writeTextFile', path, text).then(nothing),
+    writeFile: (path, bytes) => call('writeFile', path, wire(bytes)).then(nothing),
     secret: Object.freeze({
       get: (key) => call('secret.get', key),
       set: (key, value) => call('secret.set', key, value).then(nothing),

@@ -1,9 +1,13 @@
-// Following a restore or import job on the server, once a second: only the
-// job's own "error" or a definite refusal ends the wait early.
-
-import { passing } from './wording.js';
+// Following a background job of the company (a restore, an import or an
+// export) on the server, once a second: only the job's own "error" or a
+// definite refusal ends the wait early.
 
 const EVERY_MS = 1000;
+
+// No signal, a proxy between us and the server, or a server asking to wait.
+const PASSING = new Set([429, 502, 503, 504]);
+
+export const passing = (err) => Boolean(err?.offline) || PASSING.has(err?.status);
 
 const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
