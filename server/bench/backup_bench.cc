@@ -30,8 +30,8 @@ namespace store = rezevo::store;
 using namespace rezevo::bench;
 
 constexpr const char* kPassphrase = "bench passphrase with words";
-constexpr std::int64_t kRecords = 60'000;
-constexpr int kCustomers = 600;
+const std::int64_t kRecords = sized<std::int64_t>(60'000, 2'000);
+const int kCustomers = sized(600, 20);
 constexpr double kTarget = 3.0;
 
 void timings() {
@@ -108,7 +108,7 @@ void timings() {
       "target: at most %.0fx the floor, judged without the key derivation (a fixed cost that "
       "makes guessing passphrases slow, the same for any size)\n",
       kTarget);
-  check(rows == kRecords, "the company read back has " + std::to_string(rows) + " rows");
+  expect(rows == kRecords, "the company read back has " + std::to_string(rows) + " rows");
   check(ratio(backup - derive, read) <= kTarget, "backup above the target");
   check(ratio(restore - 2 * derive, write) <= kTarget, "restore above the target");
   std::filesystem::remove_all(dir);
@@ -128,13 +128,13 @@ Peak peak_memory(std::int64_t size) {
                                        {"Content-Type", "text/plain"},
                                        {"X-BL-Passphrase", "bench%20passphrase%20with%20words"},
                                        {"X-BL-Confirm", "Memory%20Rounds"}});
-  check(file.status == 200 && job.status == 202, "download and restore answered " +
-                                                     std::to_string(file.status) + ", " +
-                                                     std::to_string(job.status));
+  expect(file.status == 200 && job.status == 202, "download and restore answered " +
+                                                      std::to_string(file.status) + ", " +
+                                                      std::to_string(job.status));
   const auto ended = company.wait_for_job(job.json.value("job", ""));
   const auto state = ended.value("state", "");
-  check(state == "done", "the restore of " + std::to_string(size) + " ended " + state + " " +
-                             ended.value("message", ""));
+  expect(state == "done", "the restore of " + std::to_string(size) + " ended " + state + " " +
+                              ended.value("message", ""));
   const long restored = company.peak_kib();
   std::printf(
       "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the "
@@ -158,5 +158,5 @@ int main() {
                         1024) +
       16 * 1024;
   check_memory_flat(kRecords, small, large, allowed_kib);
-  return missed_targets() == 0 ? 0 : 1;
+  return exit_status();
 }

@@ -1,11 +1,15 @@
 // The balances answer and a customer's ledger page on a company with 500,000 carried-over
 // ledger rows and 150,000 events, each beside the raw aggregate query over the same rows in
 // the same run. The answers are built and written out as JSON text, as the server sends them.
-#include <benchmark/benchmark.h>
+// The ratios are printed at the end.
 #include <sodium.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "bench_run.h"
+#include "google_bench.h"
 #include "money/balances.h"
 #include "money_company.h"
 #include "store/sqlite/connection.h"
@@ -15,13 +19,16 @@ namespace {
 
 using nlohmann::json;
 namespace store = rezevo::store;
+using rezevo::bench::sized;
 
-constexpr std::int64_t kLedgerRows = 500'000;
-constexpr int kEvents = 150'000;
+const std::int64_t kLedgerRows = sized<std::int64_t>(500'000, 3'000);
+const int kEvents = sized(150'000, 1'000);
 
 // The company, and the customer with the most ledger rows (for the ledger page).
 struct Company : rezevo::bench::MoneyCompany {
-  Company() : MoneyCompany({.customers = 5000, .ledger_rows = kLedgerRows, .events = kEvents}) {
+  Company()
+      : MoneyCompany(
+            {.customers = sized(5000, 40), .ledger_rows = kLedgerRows, .events = kEvents}) {
     store::sqlite::Connection db(database);
     auto q = db.prepare(
         "SELECT customer FROM ledger_entries WHERE company_id = ?1 GROUP BY customer"
@@ -94,9 +101,18 @@ BENCHMARK(BM_RawCustomerAggregate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (sodium_init() < 0) return 1;
-  benchmark::Initialize(&argc, argv);
+  rezevo::bench::start_google_benchmark(argc, argv);
   company();  // built once, outside every timing
-  benchmark::RunSpecifiedBenchmarks();
+  rezevo::bench::KeptResults results;
+  benchmark::RunSpecifiedBenchmarks(&results);
   benchmark::Shutdown();
+  try {
+    for (const auto& [what, floor] : {std::pair{"BM_Balances", "BM_RawBalanceAggregate"},
+                                      {"BM_CustomerLedgerPage", "BM_RawCustomerAggregate"}})
+      std::printf("%s is %.2fx %s\n", what, results.time(what) / results.time(floor), floor);
+  } catch (const std::runtime_error& e) {
+    std::printf("%s\n", e.what());
+    return 1;
+  }
   return 0;
 }

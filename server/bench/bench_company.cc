@@ -1,17 +1,11 @@
 #include "bench_company.h"
 
-#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
 #include "money/demo_ledger.h"
 
 namespace rezevo::bench {
-namespace {
-
-int missed = 0;
-
-}  // namespace
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -44,16 +38,6 @@ long peak_kib(pid_t pid) {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   return -1;
-}
-
-void check(bool met, const std::string& what) {
-  if (met) return;
-  std::printf("MISSED: %s\n", what.c_str());
-  ++missed;
-}
-
-int missed_targets() {
-  return missed;
 }
 
 }  // namespace rezevo::bench

@@ -1,5 +1,5 @@
 // What the whole-company benchmarks share: a generated company of an exact size, the fastest of
-// a few runs, a process's peak memory, and the list of missed targets.
+// a few runs and a process's peak memory.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_run.h"
 #include "store/store.h"
 #include "sync/demo.h"
 
@@ -17,11 +18,12 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start);
 
-// The fastest of a few runs, so another process's burst does not decide the result.
+// The fastest of a few runs, so another process's burst does not decide the result; one in a
+// tiny run.
 template <typename Work>
 double best_of(int runs, Work&& work) {
   double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; i < sized(runs, 1); ++i) {
     const auto start = Clock::now();
     work();
     best = std::min(best, seconds_since(start));
@@ -39,9 +41,5 @@ sync::DemoCompany make_company(store::Store& s, const std::string& name, std::in
 
 // The process's peak resident memory (VmHWM) in KiB.
 long peak_kib(pid_t pid);
-
-// Each missed target is reported and makes the benchmark fail.
-void check(bool met, const std::string& what);
-int missed_targets();
 
 }  // namespace rezevo::bench

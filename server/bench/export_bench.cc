@@ -21,8 +21,8 @@ using nlohmann::json;
 namespace store = rezevo::store;
 using namespace rezevo::bench;
 
-constexpr std::int64_t kRecords = 60'000;
-constexpr int kCustomers = 600;
+const std::int64_t kRecords = sized<std::int64_t>(60'000, 2'000);
+const int kCustomers = sized(600, 20);
 constexpr double kTarget = 2.0;
 constexpr long kAllowedGrowthKib = 16 * 1024;
 
@@ -67,7 +67,7 @@ void timings() {
   std::printf(
       "export %.3f s  floor (read the same rows) %.3f s  ratio %.2f (target at most %.0fx)\n",
       exported, read, exported / read, kTarget);
-  check(rows == kRecords, "the company read back has " + std::to_string(rows) + " rows");
+  expect(rows == kRecords, "the company read back has " + std::to_string(rows) + " rows");
   check(exported / read <= kTarget, "the export above the target");
   std::filesystem::remove_all(dir);
 }
@@ -78,13 +78,13 @@ Peak peak_memory(std::int64_t size) {
   const long started = company.peak_kib();
   const auto job = company.api().send("POST", "/company/export", "",
                                       {{"Authorization", "Bearer " + company.token()}});
-  check(job.status == 202, "the export answered " + std::to_string(job.status));
+  expect(job.status == 202, "the export answered " + std::to_string(job.status));
   const auto id = job.json.value("job", "");
   const auto state = company.wait_for_job(id).value("state", "");
-  check(state == "done", "the export of " + std::to_string(size) + " ended " + state);
+  expect(state == "done", "the export of " + std::to_string(size) + " ended " + state);
   const long exported = company.peak_kib();
   const auto file = company.api().get("/company/export/" + id + "/file", company.token());
-  check(file.status == 200, "the download answered " + std::to_string(file.status));
+  expect(file.status == 200, "the download answered " + std::to_string(file.status));
   const long downloaded = company.peak_kib();
   std::printf(
       "%lld records: server peak memory %.0f MiB after start, %.0f MiB after the export, "
@@ -102,5 +102,5 @@ int main() {
   const auto small = peak_memory(kRecords);
   const auto large = peak_memory(4 * kRecords);
   check_memory_flat(kRecords, small, large, kAllowedGrowthKib);
-  return missed_targets() == 0 ? 0 : 1;
+  return exit_status();
 }

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_run.h"
 #include "support/api_client.h"
 #include "support/server_process.h"
 
@@ -35,10 +36,13 @@ using rezevo::test::ServerProcess;
 using rezevo::test::TempDir;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDevices = 50;
-constexpr int kCustomers = 1250;  // about 60,000 records with their jobs, visits and worksheets
+using rezevo::bench::sized;
+
+const int kDevices = sized(50, 4);
+const int kCustomers =
+    sized(1250, 20);  // about 60,000 records with their jobs, visits and worksheets
 constexpr int kOpsPerPush = 20;
-constexpr auto kFlood = std::chrono::seconds(30);
+const auto kFlood = sized(std::chrono::seconds(30), std::chrono::seconds(2));
 constexpr auto kQuietPause = std::chrono::milliseconds(200);
 constexpr const char* kQuietPassword = "quiet company password";
 constexpr const char* kEntities =
@@ -143,7 +147,7 @@ struct Companies {
   explicit Companies(const std::optional<std::string>& postgres) : dirs(postgres) {
     const auto seeded = rezevo::test::run_server_command(
         dirs, {"seed-demo", "--company", "Load Windows", "--customers", std::to_string(kCustomers),
-               "--ledger-rows", "20000"});
+               "--ledger-rows", sized<std::string>("20000", "200")});
     std::smatch m;
     if (seeded.exit_code != 0 ||
         !std::regex_search(seeded.out, m, std::regex(R"(admin: (\S+)\s+(\S+))")))

@@ -2,17 +2,16 @@
 // the floor: the same texts laid out with pango alone and drawn into one cairo PDF surface, in
 // the same run. Then, against the real server on a generated company, the PDF request beside
 // a /balances request of the same company. The ratios are printed at the end.
-#include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <regex>
-#include <set>
 #include <stdexcept>
 
+#include "bench_run.h"
+#include "google_bench.h"
 #include "print/print_model.h"
 #include "print/worksheet_pdf.h"
 #include "support/api_client.h"
@@ -26,7 +25,7 @@ namespace print = rezevo::print;
 namespace test = rezevo::test;
 
 const json& model_json() {
-  static const json model = test::print_model(3, 100);
+  static const json model = test::print_model(3, rezevo::bench::sized(100, 10));
   return model;
 }
 
@@ -86,7 +85,8 @@ void BM_PangoFloor(benchmark::State& state) {
   }
 }
 
-// The real server on a generated company of 300 customers, signed in as its admin.
+// The real server on a generated company of 300 customers (20 in a tiny run), signed in as its
+// admin.
 struct Server {
   test::TempDir dirs;
   std::unique_ptr<test::ServerProcess> process;
@@ -94,8 +94,9 @@ struct Server {
   std::string token;
 
   Server() {
-    const auto seeded = test::run_server_command(
-        dirs, {"seed-demo", "--company", "Bench Windows", "--customers", "300"});
+    const auto seeded =
+        test::run_server_command(dirs, {"seed-demo", "--company", "Bench Windows", "--customers",
+                                        rezevo::bench::sized<std::string>("300", "20")});
     std::smatch login;
     if (!std::regex_search(seeded.out, login, std::regex(R"(admin: (\S+)  (\S+))")))
       throw std::runtime_error("seed-demo printed no admin login: " + seeded.out + seeded.err);
@@ -136,38 +137,11 @@ BENCHMARK(BM_PangoFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalancesRequest)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each benchmark's real time for the ratios.
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred)
-        failed.insert(run.benchmark_name());
-      else
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  // The time of a benchmark that ran; a missing or failed one fails the program rather than
-  // leave a ratio unprinted.
-  double time(const std::string& name) const {
-    const auto it = times.find(name);
-    if (it == times.end() || failed.contains(name))
-      throw std::runtime_error("no result for " + name);
-    return it->second;
-  }
-
- private:
-  std::map<std::string, double> times;
-  std::set<std::string> failed;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TimeReporter reporter;
+  rezevo::bench::start_google_benchmark(argc, argv);
+  rezevo::bench::KeptResults reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   try {

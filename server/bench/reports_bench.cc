@@ -3,6 +3,7 @@
 // balance aggregate over the same rows (the balances answer, with every event added), timed in
 // the same run, and the takings for a year. Fails when the aged-debt report takes more than 1.5
 // times the aggregate, or when either report disagrees with the sums it is checked against.
+// A tiny run (REZEVO_BENCH_TINY=1) uses a company of a few thousand records.
 #include <sodium.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_run.h"
 #include "money/balances.h"
 #include "money/reports.h"
 #include "money_company.h"
@@ -23,10 +25,12 @@
 namespace {
 
 namespace store = rezevo::store;
+using rezevo::bench::sized;
 
-constexpr std::int64_t kLedgerRows = 350'000;
-constexpr int kEvents = 120'000;
-constexpr int kRuns = 7;
+const std::int64_t kLedgerRows = sized<std::int64_t>(350'000, 3'000);
+const int kEvents = sized(120'000, 1'000);
+const int kCustomers = sized(5'000, 40);
+const int kRuns = sized(7, 1);
 constexpr double kTarget = 1.5;
 constexpr const char* kYearFrom = "2025-06-01";
 constexpr const char* kYearTo = "2026-05-31";
@@ -55,8 +59,14 @@ std::int64_t sum(store::sqlite::Connection& db, const std::string& sql,
 
 int main() {
   if (sodium_init() < 0) return 1;
-  rezevo::bench::MoneyCompany c(
-      {.customers = 5000, .ledger_rows = kLedgerRows, .events = kEvents, .payment_pence = -1400});
+  const auto making = std::chrono::steady_clock::now();
+  rezevo::bench::MoneyCompany c({.customers = kCustomers,
+                                 .ledger_rows = kLedgerRows,
+                                 .events = kEvents,
+                                 .payment_pence = -1400});
+  std::printf("company of %lld ledger rows and %d events made in %.1f s\n",
+              static_cast<long long>(kLedgerRows), kEvents,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count());
   store::sqlite::Connection db(c.database);
   std::size_t debtors = 0;
   std::size_t payments = 0;
@@ -99,26 +109,18 @@ int main() {
 
   const double ratio = aged / aggregate;
   std::printf("full balance aggregate      %8.1f ms\n", aggregate);
-  std::printf("aged-debt report            %8.1f ms  (%zu debtors, %.2fx the aggregate)\n", aged,
-              debtors, ratio);
-  std::printf("takings for a year          %8.1f ms  (%zu rows)\n", takings, payments);
-  bool failed = false;
-  if (debtors != owing || debtors == 0) {
-    std::printf("WRONG: %zu debtors in the aged-debt report, %zu owe by the balances\n", debtors,
-                owing);
-    failed = true;
-  }
-  if (taken != plain || taken == 0) {
-    std::printf("WRONG: the takings add up to %lld, a plain sum to %lld\n",
-                static_cast<long long>(taken), static_cast<long long>(plain));
-    failed = true;
-  }
-  if (ratio > kTarget) {
-    std::printf("MISSED: the aged-debt report takes %.2fx the aggregate (target %.1fx)\n", ratio,
-                kTarget);
-    return 1;
-  }
-  if (failed) return 1;
-  std::printf("target met: aged-debt report within %.1fx the aggregate\n", kTarget);
-  return 0;
+  std::printf(
+      "aged-debt report            %8.1f ms  (%zu debtors, %.2fx the aggregate; target %.1fx)\n",
+      aged, debtors, ratio, kTarget);
+  std::printf("takings for a year          %8.1f ms  (%zu rows, %.2fx the aggregate)\n", takings,
+              payments, takings / aggregate);
+  rezevo::bench::expect(debtors == owing && debtors > 0,
+                        std::to_string(debtors) + " debtors in the aged-debt report, " +
+                            std::to_string(owing) + " owe by the balances");
+  rezevo::bench::expect(taken == plain && taken > 0,
+                        "the takings add up to " + std::to_string(taken) + ", a plain sum to " +
+                            std::to_string(plain));
+  rezevo::bench::check(ratio <= kTarget, "the aged-debt report above its target");
+  rezevo::bench::print_machine_load();
+  return rezevo::bench::exit_status();
 }

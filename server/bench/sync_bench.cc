@@ -9,18 +9,18 @@
 // Compression: the same page compressed as a browser's request gets it (brotli at the answer
 // setting) must cost at most twice the uncompressed page; the program fails when it does not.
 // And a full page over real HTTP from the real server, with a browser's Accept-Encoding.
-#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "bench_run.h"
+#include "google_bench.h"
 #include "http/compression.h"
 #include "store/sqlite/connection.h"
 #include "store/store.h"
@@ -35,8 +35,11 @@ using nlohmann::json;
 namespace store = rezevo::store;
 namespace sync = rezevo::sync;
 
-constexpr int kCustomers = 4200;
-constexpr std::int64_t kMinRecords = 200'000;
+using rezevo::bench::sized;
+
+// A tiny run keeps the customers that a push batch renames.
+const int kCustomers = sized(4200, 100);
+const std::int64_t kMinRecords = sized<std::int64_t>(200'000, 1'000);
 constexpr std::int64_t kPage = sync::kMaxPullLimit;
 constexpr int kBatch = static_cast<int>(sync::kMaxOpsPerPush);
 
@@ -82,7 +85,7 @@ struct Company {
     o.company = "Bench Windows";
     o.admin_email = "bench@example.com";
     o.customers = kCustomers;
-    o.ledger_rows = 10'000;  // the ledger never travels with the sync
+    o.ledger_rows = sized(10'000, 100);  // the ledger never travels with the sync
     const auto made = sync::make_demo_company(*store, o);
     records = made.records;
     if (records < kMinRecords)
@@ -219,7 +222,8 @@ struct HttpCompany {
 
   HttpCompany() {
     const auto made = rezevo::test::run_server_command(
-        dirs, {"seed-demo", "--company", "Bench Http", "--customers", "1000"});
+        dirs,
+        {"seed-demo", "--company", "Bench Http", "--customers", sized<std::string>("1000", "20")});
     const auto at = made.out.find("admin: ");
     if (made.exit_code != 0 || at == std::string::npos)
       throw std::runtime_error("seed-demo failed: " + made.err);
@@ -274,35 +278,11 @@ BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Push)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, keeping each benchmark's records per second for the ratios, by its
-// function's name and its store argument ("BM_Pull/0"), whatever else the run's name carries.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      if (const auto it = run.counters.find("items_per_second"); it != run.counters.end()) {
-        const auto& name = run.run_name;
-        rates[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] =
-            it->second.value;
-      }
-  }
-  std::map<std::string, double> rates;
-
-  // The rate of a benchmark that ran; a missing one fails the program rather than leave a
-  // ratio unprinted.
-  double rate(const std::string& name) const {
-    const auto it = rates.find(name);
-    if (it == rates.end()) throw std::runtime_error("no result for " + name);
-    return it->second;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (sodium_init() < 0) return 1;
-  benchmark::Initialize(&argc, argv);
+  rezevo::bench::start_google_benchmark(argc, argv);
   const auto& c = company();  // built once, outside every timing
   std::printf("generated company: %lld records\n", static_cast<long long>(c.records));
   if (postgres_server()) {
@@ -317,7 +297,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
-  RateReporter reporter;
+  rezevo::bench::KeptResults reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   constexpr double kMaxCompressionCost = 2.0;
@@ -337,13 +317,10 @@ int main(int argc, char** argv) {
     const double cost = reporter.rate("BM_Pull/0") / reporter.rate("BM_PullCompressed");
     std::printf("a compressed page costs %.2fx the uncompressed page (at most %.1fx)\n", cost,
                 kMaxCompressionCost);
-    if (cost > kMaxCompressionCost) {
-      std::printf("target missed: compression\n");
-      return 1;
-    }
+    rezevo::bench::check(cost <= kMaxCompressionCost, "compression");
   } catch (const std::runtime_error& e) {
     std::printf("%s\n", e.what());
     return 1;
   }
-  return 0;
+  return rezevo::bench::exit_status();
 }

@@ -6,13 +6,15 @@
 // every change exactly once. Prints the counts; fails when any change was lost or doubled.
 //
 // REZEVO_SOAK_CHANGES sets another number of changes; REZEVO_SOAK_SEED another random seed.
+// A tiny run (REZEVO_BENCH_TINY=1) makes 150 changes.
 
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { startServer } from '../e2e/support/harness.mjs';
 import { client, device, newCompany, serverMissing, signIn } from '../e2e/data/support.mjs';
+import { sized } from './support/tiny.mjs';
 
-const CHANGES = Number(process.env.REZEVO_SOAK_CHANGES) || 10000;
+const CHANGES = Number(process.env.REZEVO_SOAK_CHANGES) || sized(10000, 150);
 const SEED = Number(process.env.REZEVO_SOAK_SEED) || 20261216;
 const DEVICES = 3;
 const CRASHES = 3;

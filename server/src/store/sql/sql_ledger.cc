@@ -16,13 +16,18 @@ std::optional<DatedMethod> dated_method(const Query& q, int column) {
 
 // The totals of one customer's or one job's rows (?1 company, ?2 the customer or job); no rows,
 // no totals row. The newest payment that names a method comes from the subquery.
+//
+// Where a customer's or a job's own rows are wanted, the kind is compared as `kind || ''`: an
+// index term on it would let SQLite, having no table statistics, walk every row of that kind in
+// the company through the reports' index by kind and date, making each ledger write cost the
+// size of the whole ledger.
 constexpr std::string_view kCustomerTotals =
     "INSERT INTO ledger_customer_totals (company_id, customer, balance_pence, last_payment,"
     " last_method_date, last_method)"
     " SELECT CAST(?1 AS TEXT), CAST(?2 AS TEXT), sum(l.amount_pence),"
     "  max(CASE WHEN l.kind = 'payment' THEN l.entry_date END), m.entry_date, m.method"
     " FROM ledger_entries l LEFT JOIN (SELECT entry_date, method FROM ledger_entries"
-    "  WHERE company_id = ?1 AND customer = ?2 AND kind = 'payment' AND method IS NOT NULL"
+    "  WHERE company_id = ?1 AND customer = ?2 AND kind || '' = 'payment' AND method IS NOT NULL"
     "  ORDER BY entry_date DESC, id DESC LIMIT 1) m ON true"
     " WHERE l.company_id = ?1 AND l.customer = ?2 GROUP BY m.entry_date, m.method";
 constexpr std::string_view kJobTotals =
@@ -31,7 +36,7 @@ constexpr std::string_view kJobTotals =
     " SELECT CAST(?1 AS TEXT), CAST(?2 AS TEXT), sum(l.amount_pence), m.entry_date, m.method,"
     "  max(CASE WHEN l.kind = 'charge' THEN l.entry_date END)"
     " FROM ledger_entries l LEFT JOIN (SELECT entry_date, method FROM ledger_entries"
-    "  WHERE company_id = ?1 AND job = ?2 AND kind = 'payment' AND method IS NOT NULL"
+    "  WHERE company_id = ?1 AND job = ?2 AND kind || '' = 'payment' AND method IS NOT NULL"
     "  ORDER BY entry_date DESC, id DESC LIMIT 1) m ON true"
     " WHERE l.company_id = ?1 AND l.job = ?2 GROUP BY m.entry_date, m.method";
 
@@ -128,7 +133,7 @@ class SqlLedgerTx final : public LedgerTx {
   std::optional<std::string> last_visit(const std::string& job) override {
     auto q = db_.prepare(
         "SELECT max(entry_date) FROM ledger_entries"
-        " WHERE company_id = ?1 AND job = ?2 AND kind = 'charge'");
+        " WHERE company_id = ?1 AND job = ?2 AND kind || '' = 'charge'");
     q.bind_all(company_, job).step();
     return optional_text(q, 0);
   }

@@ -73,15 +73,16 @@ class SqlReportReads final : public ReportReads {
   }
 
   std::vector<DatedAmount> newest_debits(const std::string& customer, std::int64_t pence) override {
+    // Read newest first through the customer's index and stopped once the debt is covered: a
+    // debtor owes for a few recent rows, not for the years of history behind them.
     auto q = db_.prepare(
-        "SELECT entry_date, amount_pence FROM (SELECT entry_date, amount_pence, id,"
-        "  sum(amount_pence) OVER (ORDER BY entry_date DESC, id DESC"
-        "   ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS newer"
-        "  FROM ledger_entries WHERE company_id = ?1 AND customer = ?2 AND amount_pence > 0) d"
-        " WHERE coalesce(newer, 0) < ?3 ORDER BY entry_date DESC, id DESC");
-    q.bind_all(company_, customer, pence);
+        "SELECT entry_date, amount_pence FROM ledger_entries"
+        " WHERE company_id = ?1 AND customer = ?2 AND amount_pence > 0"
+        " ORDER BY entry_date DESC, id DESC");
+    q.bind_all(company_, customer);
     std::vector<DatedAmount> out;
-    while (q.step()) out.push_back({q.text(0), q.integer(1)});
+    for (std::int64_t newer = 0; newer < pence && q.step(); newer += out.back().pence)
+      out.push_back({q.text(0), q.integer(1)});
     return out;
   }
 
