@@ -2,12 +2,14 @@
 // whoever retries at the right moment wins and a company pushing one change can
 // wait behind hundreds of another's. Writers of one process take turns here
 // instead: one at a time, the waiting companies served in rotation, each
-// company's own writers first come first served.
+// company's own writers first come first served. The company whose writer holds
+// the turn rejoins the rotation only when that turn ends, so a company that
+// starts waiting goes before the holder's next writer: it waits for at most one
+// unit of work of each other company waiting.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -50,15 +52,21 @@ class WriterTurns {
   std::size_t waiting();
 
  private:
+  // One waiting writer, woken alone when called: waking every waiter at each turn
+  // would make the called one queue for a processor behind all the others.
+  struct Waiter {
+    std::condition_variable wake;
+    bool called = false;
+  };
+
   void pass_on();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
   bool busy_ = false;
-  std::uint64_t last_ticket_ = 0;
-  std::uint64_t called_ = 0;  // the ticket whose writer may go on
-  std::unordered_map<std::string, std::deque<std::uint64_t>> waiting_;  // by company, in order
-  std::deque<std::string> rotation_;  // companies with a writer waiting, next served first
+  std::string holder_;  // the company whose writer holds the turn, while busy_
+  std::unordered_map<std::string, std::deque<Waiter*>> waiting_;  // by company, in order
+  // Companies with a writer waiting, next served first; never the holder's.
+  std::deque<std::string> rotation_;
 };
 
 }  // namespace rezevo::store::sqlite
