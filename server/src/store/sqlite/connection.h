@@ -78,7 +78,7 @@ class Connection {
   // Copies the log into the database file once a commit has left it long. SQLite would do
   // it inside the commit, while the writer still holds its turn (writer_turns.h), so every
   // waiting writer would wait for the copy and its sync as well; here it runs once the
-  // connection is given back, after the turn.
+  // connection is given back, when the writer has let other companies in.
   void checkpoint_if_due();
 
  private:

@@ -191,7 +191,9 @@ class SqliteRecordTx final : public RecordTx {
     must_write();
     lease_->exec("COMMIT");
     open_ = false;
-    turn_.end();
+    // The log checkpoint the commit may have made due runs when the lease goes, before the
+    // turn: other companies write meanwhile, this one's next writer waits for it.
+    turn_.let_others_in();
   }
 
   std::int64_t epoch() override { return state_column("epoch", 1); }
@@ -285,7 +287,7 @@ class SqliteRecordTx final : public RecordTx {
     return r;
   }
 
-  WriterTurns::Turn turn_;  // ended at the commit, or once rolled back
+  WriterTurns::Turn turn_;  // let others in at the commit, ended after the lease; declared first
   ConnectionPool::Lease lease_;
   SqlConnection sql_;
   std::string company_;
