@@ -64,36 +64,6 @@ TEST(WriterTurns, WaitingCompaniesAreServedInRotation) {
   }
 }
 
-// The work after a commit (a log checkpoint) holds back only the company whose writing made
-// it due, so that company cannot outrun it while the others go on.
-TEST(WriterTurns, AfterLettingOthersInTheCompanysNextWriterWaitsForTheTurnsEnd) {
-  WriterTurns turns;
-  std::mutex mutex;
-  std::vector<std::string> served;
-  auto held = turns.take("a");
-  std::vector<std::jthread> writers;
-  for (const std::string who : {"a2", "b1"}) {
-    writers.emplace_back([&turns, &mutex, &served, who] {
-      auto turn = turns.take(who.substr(0, 1));
-      std::lock_guard lock(mutex);
-      served.push_back(who);
-    });
-    while (turns.waiting() != writers.size()) std::this_thread::yield();
-  }
-  held.let_others_in();
-  while (turns.waiting() != 1) std::this_thread::yield();
-  {
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(served, std::vector<std::string>{"b1"});
-  }
-  auto c = turns.take("c");  // the turn is free for another company
-  c.end();
-  held.end();
-  writers.clear();
-  EXPECT_EQ(served, (std::vector<std::string>{"b1", "a2"}));
-  EXPECT_EQ(turns.waiting(), 0U);
-}
-
 TEST(WriterTurns, AnEndedTurnLetsTheNextWriterInAtOnce) {
   WriterTurns turns;
   auto first = turns.take("a");

@@ -8,8 +8,6 @@ namespace {
 // Statement texts are fixed in the code, so this only guards against a caller that builds
 // them from data; past it, statements are compiled for one use.
 constexpr std::size_t kMaxCompiled = 256;
-// SQLite's own threshold for checkpointing the log, in pages.
-constexpr int kCheckpointFrames = 1000;
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
   throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -102,21 +100,6 @@ Connection::Connection(const std::string& path) {
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
   // A big company's indexes outgrow the 2 MiB default, and every miss is a read call.
   exec("PRAGMA cache_size=-16384");
-  // Replaces SQLite's checkpoint at commit (see checkpoint_if_due).
-  sqlite3_wal_hook(raw, &Connection::note_log_length, this);
-}
-
-int Connection::note_log_length(void* self, sqlite3*, const char*, int frames) {
-  static_cast<Connection*>(self)->log_frames_ = frames;
-  return SQLITE_OK;
-}
-
-void Connection::checkpoint_if_due() {
-  if (log_frames_ < kCheckpointFrames) return;
-  log_frames_ = 0;
-  // Passive: copies what no reader still needs and never waits. Busy means another
-  // connection is checkpointing now; a later commit asks again.
-  sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 Statement Connection::prepare(std::string_view sql) {
@@ -176,7 +159,6 @@ ConnectionPool::Lease ConnectionPool::acquire() {
 
 void ConnectionPool::give_back(std::unique_ptr<Connection> connection) {
   if (!connection) return;
-  connection->checkpoint_if_due();
   std::lock_guard lock(mutex_);
   idle_.push_back(std::move(connection));
 }

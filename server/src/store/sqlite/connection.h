@@ -65,9 +65,6 @@ class Statement {
 class Connection {
  public:
   explicit Connection(const std::string& path);
-  // SQLite keeps a pointer to it for the commit hook.
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
 
   // The compiled statement for this text, reused while no other caller holds it.
   Statement prepare(std::string_view sql);
@@ -75,15 +72,8 @@ class Connection {
   void exec(const std::string& sql);
   // Rows changed by the last statement.
   std::int64_t changes() const { return sqlite3_changes64(db_.get()); }
-  // Copies the log into the database file once a commit has left it long. SQLite would do
-  // it inside the commit, while the writer still holds its turn (writer_turns.h), so every
-  // waiting writer would wait for the copy and its sync as well; here it runs once the
-  // connection is given back, when the writer has let other companies in.
-  void checkpoint_if_due();
 
  private:
-  static int note_log_length(void* self, sqlite3* db, const char* schema, int frames);
-
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
@@ -97,7 +87,6 @@ class Connection {
   // Declared after db_ so that the statements are finalized before the connection closes.
   std::unique_ptr<sqlite3, Close> db_;
   std::unordered_map<std::string, std::unique_ptr<Compiled>> compiled_;
-  int log_frames_ = 0;  // in the log after this connection's last commit
 };
 
 // BEGIN IMMEDIATE takes the write lock up front, so two writers never

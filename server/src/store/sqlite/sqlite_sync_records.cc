@@ -191,9 +191,7 @@ class SqliteRecordTx final : public RecordTx {
     must_write();
     lease_->exec("COMMIT");
     open_ = false;
-    // The log checkpoint the commit may have made due runs when the lease goes, before the
-    // turn: other companies write meanwhile, this one's next writer waits for it.
-    turn_.let_others_in();
+    turn_.end();
   }
 
   std::int64_t epoch() override { return state_column("epoch", 1); }
@@ -287,7 +285,7 @@ class SqliteRecordTx final : public RecordTx {
     return r;
   }
 
-  WriterTurns::Turn turn_;  // let others in at the commit, ended after the lease; declared first
+  WriterTurns::Turn turn_;  // ended at the commit, or once rolled back
   ConnectionPool::Lease lease_;
   SqlConnection sql_;
   std::string company_;

@@ -4,18 +4,17 @@ namespace rezevo::store::sqlite {
 
 WriterTurns::Turn WriterTurns::take(const std::string& company_id) {
   std::unique_lock lock(mutex_);
-  const bool kept = kept_.contains(company_id);
-  if (!busy_ && !kept) {
+  if (!busy_) {
     busy_ = true;
     holder_ = company_id;
-    return Turn(*this, company_id);
+    return Turn(*this);
   }
   Waiter me;
   auto& queue = waiting_[company_id];
-  if (queue.empty() && !kept && !(busy_ && company_id == holder_)) rotation_.push_back(company_id);
+  if (queue.empty() && company_id != holder_) rotation_.push_back(company_id);
   queue.push_back(&me);
   me.wake.wait(lock, [&] { return me.called; });
-  return Turn(*this, company_id);
+  return Turn(*this);
 }
 
 std::size_t WriterTurns::waiting() {
@@ -25,29 +24,13 @@ std::size_t WriterTurns::waiting() {
   return n;
 }
 
-void WriterTurns::pass_on(bool keep_company) {
+void WriterTurns::pass_on() {
   std::lock_guard lock(mutex_);
-  if (keep_company)
-    kept_.insert(holder_);
-  else if (waiting_.contains(holder_))
-    rotation_.push_back(holder_);
-  call_next();
-}
-
-void WriterTurns::release(const std::string& company_id) {
-  std::lock_guard lock(mutex_);
-  kept_.erase(company_id);
-  if (!waiting_.contains(company_id)) return;
-  rotation_.push_back(company_id);
-  if (!busy_) call_next();
-}
-
-void WriterTurns::call_next() {
+  if (waiting_.contains(holder_)) rotation_.push_back(holder_);
   if (rotation_.empty()) {
     busy_ = false;
     return;
   }
-  busy_ = true;
   holder_ = std::move(rotation_.front());
   rotation_.pop_front();
   auto found = waiting_.find(holder_);

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace rezevo::store::sqlite {
@@ -25,18 +24,12 @@ class WriterTurns {
   class Turn {
    public:
     Turn() = default;
-    Turn(WriterTurns& turns, std::string company_id)
-        : turns_(&turns), company_(std::move(company_id)) {}
-    Turn(Turn&& other) noexcept
-        : turns_(std::exchange(other.turns_, nullptr)),
-          company_(std::move(other.company_)),
-          exclusive_(std::exchange(other.exclusive_, true)) {}
+    explicit Turn(WriterTurns& turns) : turns_(&turns) {}
+    Turn(Turn&& other) noexcept : turns_(std::exchange(other.turns_, nullptr)) {}
     Turn& operator=(Turn&& other) noexcept {
       if (this != &other) {
         end();
         turns_ = std::exchange(other.turns_, nullptr);
-        company_ = std::move(other.company_);
-        exclusive_ = std::exchange(other.exclusive_, true);
       }
       return *this;
     }
@@ -44,28 +37,13 @@ class WriterTurns {
     Turn& operator=(const Turn&) = delete;
     ~Turn() { end(); }
 
-    // Lets other companies' writers in now, while the company's own next writer waits
-    // until this ends: for work after the commit that the company's writing made due.
-    void let_others_in() {
-      if (!turns_ || !exclusive_) return;
-      exclusive_ = false;
-      turns_->pass_on(true);
-    }
     // Lets the next writer in now rather than when this goes.
     void end() {
-      if (!turns_) return;
-      auto* turns = std::exchange(turns_, nullptr);
-      if (exclusive_)
-        turns->pass_on(false);
-      else
-        turns->release(company_);
-      exclusive_ = true;
+      if (turns_) std::exchange(turns_, nullptr)->pass_on();
     }
 
    private:
     WriterTurns* turns_ = nullptr;
-    std::string company_;
-    bool exclusive_ = true;  // holds the turn itself, not only the company's place
   };
 
   // Waits for the company's turn.
@@ -81,18 +59,13 @@ class WriterTurns {
     bool called = false;
   };
 
-  // The holder's turn ends; with `keep_company`, its company's writers still wait.
-  void pass_on(bool keep_company);
-  void release(const std::string& company_id);
-  // Under the lock: wakes the next writer in rotation, or leaves the turn free.
-  void call_next();
+  void pass_on();
 
   std::mutex mutex_;
   bool busy_ = false;
   std::string holder_;  // the company whose writer holds the turn, while busy_
   std::unordered_map<std::string, std::deque<Waiter*>> waiting_;  // by company, in order
-  std::unordered_set<std::string> kept_;  // companies whose writers wait for let_others_in's end
-  // Companies with a writer waiting, next served first; never the holder's nor a kept one.
+  // Companies with a writer waiting, next served first; never the holder's.
   std::deque<std::string> rotation_;
 };
 
