@@ -9,11 +9,11 @@ WriterTurns::Turn WriterTurns::take(const std::string& company_id) {
     holder_ = company_id;
     return Turn(*this);
   }
-  Waiter me;
+  const std::uint64_t ticket = ++last_ticket_;
   auto& queue = waiting_[company_id];
   if (queue.empty() && company_id != holder_) rotation_.push_back(company_id);
-  queue.push_back(&me);
-  me.wake.wait(lock, [&] { return me.called; });
+  queue.push_back(ticket);
+  changed_.wait(lock, [&] { return called_ == ticket; });
   return Turn(*this);
 }
 
@@ -25,21 +25,21 @@ std::size_t WriterTurns::waiting() {
 }
 
 void WriterTurns::pass_on() {
-  std::lock_guard lock(mutex_);
-  if (waiting_.contains(holder_)) rotation_.push_back(holder_);
-  if (rotation_.empty()) {
-    busy_ = false;
-    return;
+  {
+    std::lock_guard lock(mutex_);
+    if (waiting_.contains(holder_)) rotation_.push_back(holder_);
+    if (rotation_.empty()) {
+      busy_ = false;
+      return;
+    }
+    holder_ = std::move(rotation_.front());
+    rotation_.pop_front();
+    auto found = waiting_.find(holder_);
+    called_ = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty()) waiting_.erase(found);
   }
-  holder_ = std::move(rotation_.front());
-  rotation_.pop_front();
-  auto found = waiting_.find(holder_);
-  Waiter* next = found->second.front();
-  found->second.pop_front();
-  if (found->second.empty()) waiting_.erase(found);
-  next->called = true;
-  // Under the lock: the waiter, and its condition variable, may go as soon as it is released.
-  next->wake.notify_one();
+  changed_.notify_all();
 }
 
 }  // namespace rezevo::store::sqlite

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -52,19 +53,15 @@ class WriterTurns {
   std::size_t waiting();
 
  private:
-  // One waiting writer, woken alone when called: waking every waiter at each turn
-  // would make the called one queue for a processor behind all the others.
-  struct Waiter {
-    std::condition_variable wake;
-    bool called = false;
-  };
-
   void pass_on();
 
   std::mutex mutex_;
+  std::condition_variable changed_;
   bool busy_ = false;
   std::string holder_;  // the company whose writer holds the turn, while busy_
-  std::unordered_map<std::string, std::deque<Waiter*>> waiting_;  // by company, in order
+  std::uint64_t last_ticket_ = 0;
+  std::uint64_t called_ = 0;  // the ticket whose writer may go on
+  std::unordered_map<std::string, std::deque<std::uint64_t>> waiting_;  // by company, in order
   // Companies with a writer waiting, next served first; never the holder's.
   std::deque<std::string> rotation_;
 };
