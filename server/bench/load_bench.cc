@@ -4,7 +4,8 @@
 // REZEVO_BENCH_POSTGRES names a PostgreSQL server; ./dev bench starts one). Meanwhile a second,
 // quiet company pushes one change at a time. Reported: pushes per second, pull latency p50/p99,
 // the quiet company's push latency, and the end check: every accepted change counted exactly
-// once in the server's versions, and every device's copy equal to the server's.
+// once in the server's versions, and every device's copy equal to the server's. Exits non-zero
+// when the end check fails or the quiet company's push p99 on SQLite misses its target.
 #include <unistd.h>
 
 #include <chrono>
@@ -44,6 +45,8 @@ const int kCustomers =
 constexpr int kOpsPerPush = 20;
 const auto kFlood = sized(std::chrono::seconds(30), std::chrono::seconds(2));
 constexpr auto kQuietPause = std::chrono::milliseconds(200);
+// The quiet company's push at p99 on SQLite, whose writers take turns by company.
+constexpr double kQuietP99TargetMs = 250;
 constexpr const char* kQuietPassword = "quiet company password";
 constexpr const char* kEntities =
     "customer,address,contact,job,note,round,service,payment_method,tax_code,account,worksheet,"
@@ -386,6 +389,13 @@ int main() {
     for (std::size_t i = 0; i < r.faults.size() && i < 10; ++i)
       std::printf("  %s\n", r.faults[i].c_str());
     all_ok = all_ok && r.faults.empty();
+    if (!s.postgres) {
+      const double quiet_p99 = r.quiet.at(0.99);
+      const bool met = !r.quiet.ms.empty() && quiet_p99 < kQuietP99TargetMs;
+      std::printf("quiet push p99 on SQLite during the flood: %.1f ms (target under %.0f ms): %s\n",
+                  quiet_p99, kQuietP99TargetMs, met ? "met" : "MISSED");
+      all_ok = all_ok && met;
+    }
     std::fflush(stdout);
   }
   if (results.size() == 3) {

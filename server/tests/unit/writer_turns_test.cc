@@ -1,5 +1,6 @@
 // Writers of the SQLite store take turns: a company with one change waiting goes
-// next, not after every change another company has queued.
+// next, not after every change another company has queued, nor after the next
+// change of the company whose writer is at work.
 #include "store/sqlite/writer_turns.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,38 @@ namespace {
 
 struct Case {
   const char* name;
+  std::string holder;                 // the company whose writer holds the turn meanwhile
   std::vector<std::string> arrivals;  // companies, in the order their writers start waiting
   std::vector<std::string> served;    // the order they are let in
 };
 
 TEST(WriterTurns, WaitingCompaniesAreServedInRotation) {
   const Case cases[] = {
-      {"one company keeps its order", {"a1", "a2", "a3"}, {"a1", "a2", "a3"}},
+      {"one company keeps its order", "z", {"a1", "a2", "a3"}, {"a1", "a2", "a3"}},
       {"a quiet company behind a flood goes second",
+       "z",
        {"a1", "a2", "a3", "b1"},
        {"a1", "b1", "a2", "a3"}},
-      {"three companies alternate", {"a1", "a2", "b1", "b2", "c1"}, {"a1", "b1", "c1", "a2", "b2"}},
+      {"three companies alternate",
+       "z",
+       {"a1", "a2", "b1", "b2", "c1"},
+       {"a1", "b1", "c1", "a2", "b2"}},
+      // The holder's company has just had its turn, so the others' go before its next one.
+      {"a quiet company goes before the holder's next writer",
+       "a",
+       {"a2", "a3", "b1"},
+       {"b1", "a2", "a3"}},
+      {"companies that wait while the holder works go in their order",
+       "a",
+       {"a2", "b1", "c1", "b2"},
+       {"b1", "c1", "a2", "b2"}},
+      {"the holder's company alone goes on", "a", {"a2", "a3"}, {"a2", "a3"}},
   };
   for (const auto& c : cases) {
     WriterTurns turns;
     std::mutex mutex;
     std::vector<std::string> served;
-    auto held = turns.take("flood");
+    auto held = turns.take(c.holder);
     std::vector<std::jthread> writers;
     for (std::size_t i = 0; i < c.arrivals.size(); ++i) {
       const std::string who = c.arrivals[i];

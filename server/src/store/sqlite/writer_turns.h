@@ -2,7 +2,10 @@
 // whoever retries at the right moment wins and a company pushing one change can
 // wait behind hundreds of another's. Writers of one process take turns here
 // instead: one at a time, the waiting companies served in rotation, each
-// company's own writers first come first served.
+// company's own writers first come first served. The company whose writer holds
+// the turn rejoins the rotation only when that turn ends, so a company that
+// starts waiting goes before the holder's next writer: it waits for at most one
+// unit of work of each other company waiting.
 #pragma once
 
 #include <condition_variable>
@@ -55,10 +58,12 @@ class WriterTurns {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool busy_ = false;
+  std::string holder_;  // the company whose writer holds the turn, while busy_
   std::uint64_t last_ticket_ = 0;
   std::uint64_t called_ = 0;  // the ticket whose writer may go on
   std::unordered_map<std::string, std::deque<std::uint64_t>> waiting_;  // by company, in order
-  std::deque<std::string> rotation_;  // companies with a writer waiting, next served first
+  // Companies with a writer waiting, next served first; never the holder's.
+  std::deque<std::string> rotation_;
 };
 
 }  // namespace rezevo::store::sqlite
