@@ -2,8 +2,9 @@
 // a large generated company (4,000 jobs, 3,000 of them on 300 worksheets, the
 // rest on the due list; 150,000 events) signed in as an admin. Measures a sync
 // that brings one record (a tick from another device: the pull answered at
-// once in the page, the model updated, the Schedule drawn and laid out)
-// beside a build of the whole model alone in the same run.
+// once in the page, the model updated, the Schedule drawn and laid out) after
+// the last one was drawn, beside a build of the whole model alone in the same
+// run (made on the side, so the redraw finds the model as the last sync left it).
 // Target: the sync and redraw within 2x of the build alone.
 
 import { launchBrowser } from '../e2e/support/harness.mjs';
@@ -42,10 +43,13 @@ async function measure({ runs, scale }) {
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const res = { build: [], redraw: [] };
   for (let i = 0; i < runs + 3; i += 1) {
+    // the build is timed on the side: the live model stays, as between two syncs in use
+    const live = S.idx;
     S.idx = null;
     const t0 = performance.now();
     BL.get('job', id('job', 0));
     const b = performance.now() - t0;
+    S.idx = live;
     arriving += 1;
     const t1 = performance.now();
     await BL.sync();

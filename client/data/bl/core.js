@@ -100,7 +100,7 @@ export function publicBL(c) {
 
 // The record model, actions, balances and online-only requests.
 const MODEL_API = [
-  'list', 'get', 'custIdx', 'row', 'worksheets', 'onWorksheets', 'ticks', 'eventsAll', 'eventsFor',
+  'list', 'get', 'touchedJobs', 'custIdx', 'row', 'worksheets', 'onWorksheets', 'ticks', 'eventsAll', 'eventsFor',
   'isTick', 'effectiveNext', 'lastDone', 'hasCompleted', 'isActiveJob', 'effPrice', 'bestAddr',
   'roundsSorted', 'todayISO', 'myPerms',
   'upsert', 'upsertMany', 'remove', 'tick', 'tickAll', 'untick', 'newWorksheet', 'renameWorksheet', 'deleteWorksheet',

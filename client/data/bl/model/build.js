@@ -153,5 +153,6 @@ export function buildModel(S, now) {
   for (const entry of S.acked) if (!confirmed(S, entry)) layer(ctx, entry);
   for (const entry of S.outbox) layer(ctx, entry);
   const { bal, evByCust, jobRefs } = balances(S, entityMap(by, 'event'));
-  return { by, evByJob, evByCust, bal, jobRefs, ci: null, ws: null, shown: null };
+  // `touched`: the jobs whose record or events an update changed since this build (update.js)
+  return { by, evByJob, evByCust, bal, jobRefs, ci: null, ws: null, shown: null, touched: [] };
 }

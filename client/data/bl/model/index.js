@@ -41,6 +41,10 @@ export function makeModel({ env, S }) {
       if (!S.idx || refreshRecords(S, S.idx, keys, env.now())) S.ver += 1;
       else bump(S);
     },
+    // The jobs whose record or events changed since the model was built, oldest
+    // first, to be read, not changed. A rebuilt model starts a new list, so a
+    // holder of the old one knows that anything may have changed.
+    touchedJobs: () => model().touched,
     list: (entity) => [...recsOf(entity).values()],
     get: (entity, id) => recsOf(entity).get(id) || null,
     custIdx() {

@@ -98,15 +98,29 @@ function dropDerived(idx, eventsOnly) {
   if (!eventsOnly) Object.assign(idx, { ci: null, ws: null });
 }
 
+// Notes the jobs that record `uuid` changing from `before` to `after` touches:
+// a job itself, or the job of an event (either copy's).
+function touchJobs(idx, entity, uuid, before, after) {
+  if (entity === 'job') idx.touched.push(uuid);
+  if (entity !== 'event') return;
+  const was = before ? before.data.job : null;
+  const now = after ? after.data.job : null;
+  if (was != null) idx.touched.push(was);
+  if (now != null && now !== was) idx.touched.push(now);
+}
+
 // Changes just queued, layered over a built model as a rebuild would layer them last.
 export function layerQueued(S, idx, entries, now) {
   const ctx = context(S, idx.by, idx.evByJob, now);
   const events = entityMap(idx.by, 'event');
   for (const entry of entries) {
-    const isEvent = entry.op.entity === 'event';
-    const before = isEvent ? events.get(entry.op.uuid) : null;
+    const { entity, uuid } = entry.op;
+    const isEvent = entity === 'event';
+    const before = isEvent ? events.get(uuid) : null;
     layer(ctx, entry);
-    if (isEvent && !moveMoney(S, idx, before, events.get(entry.op.uuid), !before)) return false;
+    const after = isEvent ? events.get(uuid) : null;
+    touchJobs(idx, entity, uuid, before, after);
+    if (isEvent && !moveMoney(S, idx, before, after, !before)) return false;
   }
   dropDerived(idx, entries.every((e) => e.op.entity === 'event'));
   return true;
@@ -162,6 +176,7 @@ export function refreshRecords(S, idx, keys, now) {
     const map = entityMap(idx.by, entity);
     const before = map.get(uuid) || null;
     const { rec: after, listed } = rederive(S, ctx, key, waiting.get(key) || []);
+    touchJobs(idx, entity, uuid, before, after);
     if (entity === 'job' && jobHasWaiting(idx, uuid, null)) return false;
     if (entity !== 'event') {
       eventsOnly = false;

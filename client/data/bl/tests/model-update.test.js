@@ -116,10 +116,24 @@ const SEQUENCES = [
       elsewhere('event', 'x2', { kind: 'payment', job: 'j2', customer: 'c1', entry_date: '2025-03-02', amount_pence: -900 }), sync]],
   ['a job changed elsewhere, and one of its confirmed ticks', [elsewhere('job', 'j3', { ...JOBS.j3, price_pence: 2500 }),
     elsewhere('event', 'e2', { kind: 'complete', job: 'j3', customer: 'c2', entry_date: '2025-02-06', amount_pence: 2000, new_next: '2025-03-06' }), sync]],
+  ['a job changed elsewhere alone, and one edited here', [elsewhere('job', 'j2', { ...JOBS.j2, next_due: '2025-03-18' }), sync,
+    (c) => c.upsert('job', 'j1', { next_due: '2025-03-24' }), sync]],
   ['two waiting ticks of one job, the first undone', [tick('j1'), (c, s) => c.tick('w1', 'j1', 'complete', { date: '2025-03-10' }), [untick('j1'), REBUILDS]]],
 ];
 
-test('a model updated change by change equals the model built from nothing', async () => {
+// What the model says of one job that its list of touched jobs vouches for.
+const jobView = (core, job) => [core.get('job', job)?.data, core.eventsAll(job).map((e) => [e.uuid, e.data]).sort()];
+
+// Every job whose record or events an update changed is in its list of touched jobs.
+function touchedListed(core, before, from, label) {
+  const touched = new Set(core.touchedJobs().slice(from));
+  for (const job of Object.keys(JOBS)) {
+    if (touched.has(job)) continue;
+    assert.deepEqual(jobView(core, job), before[job], `${label}: ${job} changed but is not listed as touched`);
+  }
+}
+
+test('a model updated change by change equals the model built from nothing, and lists the jobs it touched', async () => {
   for (const [name, steps] of SEQUENCES) {
     const server = fakeServer();
     const { core, S } = company(records(), { ledger: LEDGER, route: (req) => server.route(req) });
@@ -130,9 +144,14 @@ test('a model updated change by change equals the model built from nothing', asy
       const [run, rebuilds] = Array.isArray(step) ? step : [step, false];
       const label = `${name}, step ${i + 1}`;
       const built = core.model();
+      const before = Object.fromEntries(Object.keys(JOBS).map((job) => [job, jobView(core, job)]));
+      const from = core.touchedJobs().length;
       await run(core, state);
       if (rebuilds) assert.notEqual(core.model(), built, `${label}: rebuilt`);
-      else assert.equal(core.model(), built, `${label}: updated, not rebuilt`);
+      else {
+        assert.equal(core.model(), built, `${label}: updated, not rebuilt`);
+        touchedListed(core, before, from, label);
+      }
       sameAsRebuild(core, S, label);
     }
     assert.deepEqual([S.outbox.length, S.acked.length], [0, 0], `${name}: all sent`);

@@ -20,16 +20,20 @@ function applyStartView(role) {
 // are read before anything on the page changes, so reading them lays nothing out.
 function readScroll(role) {
   const screen = screenShown(role, isPhone());
-  return (screen?.scrollers ?? []).map((id) => [id, $(id)?.scrollTop]);
+  return (screen?.scrollers ?? []).map((id) => {
+    const el = $(id);
+    return [id, el, el?.scrollTop];
+  });
 }
 
 // A screen names the boxes that keep the focus (a text box with the caret at its end).
+// A panel or box the screen kept in the page has kept its scroll and caret itself.
 function keepFocusAndScroll(screen, scroll) {
-  const focused = document.activeElement?.id;
+  const focused = document.activeElement;
   return () => {
-    for (const [id, top] of scroll) if (top !== undefined && $(id)) $(id).scrollTop = top;
-    if (!focused || !screen.keepFocus?.includes(focused)) return;
-    const box = $(focused);
+    for (const [id, was, top] of scroll) if (top !== undefined && $(id) && $(id) !== was) $(id).scrollTop = top;
+    if (!focused?.id || !screen.keepFocus?.includes(focused.id) || document.activeElement === focused) return;
+    const box = $(focused.id);
     box?.focus();
     if (box?.type === 'text' || box?.type === 'search') box.setSelectionRange(box.value.length, box.value.length);
   };
@@ -128,7 +132,7 @@ function drawMain(role, force, scroll) {
   // set before drawing, so the screen is laid out once, in its final frame
   document.body.classList.toggle('sched', Boolean(screen.schedLayout));
   UI.shown = screen.view;
-  screen.draw(main);
+  screen.draw(main, force);
   for (const box of main.querySelectorAll('input[type=checkbox][data-mixed]')) box.indeterminate = true;
   restore();
   return screen;

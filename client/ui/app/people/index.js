@@ -16,7 +16,7 @@ import { renderUsers } from './screen.js';
 import { workerEdit } from './workeredit.js';
 
 export { assignSelect } from './assign.js';
-export { ensureNames } from './names.js';
+export { ensureNames, namesKey } from './names.js';
 
 export const peopleScreen = {
   name: 'users',

@@ -2,7 +2,7 @@
 // yet: who ticked its jobs and who holds it. Each question is asked once per
 // run; a failed one is forgotten so a later redraw asks again.
 
-import { render } from '../frame/render.js';
+import { renderSoon } from '../frame/render.js';
 import { UI, isAdmin, me } from '../frame/state.js';
 
 const asked = new Set();
@@ -30,7 +30,10 @@ export function ensureNames() {
   Promise.resolve()
     .then(() => (admin ? BL.users() : BL.people(w.uuid)))
     .then(
-      () => render(true),
+      () => renderSoon(),
       () => asked.delete(key),
     );
 }
+
+// The names this device knows, for the screen key of a screen that shows them.
+export const namesKey = () => Object.entries(BL.S.names).map(([id, name]) => `${id}:${name}`).join(',');

@@ -1,12 +1,15 @@
 // The admin's filter bar under the worksheet, and the staff list it offers.
 
 import { esc } from '../frame/esc.js';
-import { render } from '../frame/render.js';
+import { renderSoon } from '../frame/render.js';
 import { UI, isAdmin } from '../frame/state.js';
 import { textCompare } from '../../../data/bl/model/order.js';
 import { assignSelect } from '../people/index.js';
 
 let asking = false;
+
+// What the screen draws of the staff list, for its screen key.
+export const workersKey = () => (UI.workers ?? []).map((u) => `${u.id}:${u.role}:${u.name}`).join(',');
 
 // Asked once per sign-in at the first draw; a failure is asked again at the next draw.
 export function ensureWorkers() {
@@ -18,7 +21,8 @@ export function ensureWorkers() {
       UI.workers = (Array.isArray(users) ? users : [])
         .filter((u) => u.active !== false)
         .sort((a, b) => textCompare(a.name, b.name));
-      render(true);
+      // drawn with the next redraw, which replaces only the filter and the tabs naming staff
+      renderSoon();
     })
     .catch(() => {})
     .finally(() => {

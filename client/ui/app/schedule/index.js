@@ -11,9 +11,10 @@ import { foldActions } from './due/fold.js';
 import { jobOrderActions } from './joborder.js';
 import { manageActions } from './manage.js';
 import { renderWork } from './screen.js';
+import { workersKey } from './filter.js';
 import { currentSheets } from './sheets.js';
 import { paidMarkCount } from '../ticking/paidmarks.js';
-import { ensureNames } from '../people/index.js';
+import { ensureNames, namesKey } from '../people/index.js';
 
 export const scheduleScreen = {
   name: 'schedule',
@@ -41,7 +42,7 @@ export const scheduleScreen = {
     justDragged: false,
   },
   redrawOn: () => [UI.ws ?? '', UI.date ?? '', UI.eod ?? '', UI.dueSel.size, [...UI.dueOpen].join(','), paidMarkCount(),
-    UI.dueFold, UI.dueInEod ?? ''],
+    UI.dueFold, UI.dueInEod ?? '', workersKey(), namesKey()],
   // the opening worksheet is chosen only after the first full download
   prepare() {
     if (!UI.ws && dataReady() && !BL.S.syncing) currentSheets();

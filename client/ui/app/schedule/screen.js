@@ -2,6 +2,7 @@
 // the open worksheet, filter bar and tabs) and "My worksheets" for a worker.
 
 import { $ } from '../frame/dom.js';
+import { patchChildren } from '../frame/patch.js';
 import { esc } from '../frame/esc.js';
 import { ICON } from '../frame/icons.js';
 import { dueLegendHTML, fmtDur, workDate } from '../display/index.js';
@@ -14,7 +15,7 @@ import { ensureWorkers, filterSelect } from './filter.js';
 import { currentSheets, doneCount, handinOf, outstanding } from './sheets.js';
 import { armRowDrag } from './rowdrag.js';
 import { armTabDrag } from './tabdrag.js';
-import { keepTabInView, tabsHTML } from './tabs.js';
+import { keepTabInView, tabsPart } from './tabs.js';
 import { rowHTML } from './workerrow.js';
 import { ensurePaid, eodBarHTML, inEod } from '../ticking/index.js';
 
@@ -92,7 +93,8 @@ function outstandingLine(list, date) {
   return `<p class="outstanding muted">${esc(T('{jobs} outstanding across {sheets}', { jobs, sheets }))}</p>`;
 }
 
-export function renderWork(main) {
+// Only the parts whose markup changed are replaced, unless the redraw is forced.
+export function renderWork(main, forced) {
   const admin = isAdmin();
   const all = BL.worksheets();
   const ids = new Set(all.map((w) => w.uuid));
@@ -107,7 +109,7 @@ export function renderWork(main) {
   const head = admin ? `${dueLegendHTML()}${foldButtonHTML()}` : '';
   const parts = [`<div class="sched-head"><h1 class="title">${esc(admin ? T('Scheduling') : T('My worksheets'))}</h1>${head}</div>`];
   // a worker's tabs come first, above the thumb, rather than under a long list
-  if (!admin) parts.push(tabsHTML(list, date, admin));
+  if (!admin) parts.push(tabsPart(list, date, admin));
   if (admin) {
     const today = isoDate(new Date());
     const groups = dueShown() ? dueGroups(today) : null;
@@ -117,14 +119,17 @@ export function renderWork(main) {
   }
   parts.push(open ? sheetPanel(open, date, admin, selN) : noSheet(admin));
   // an admin's outstanding line shares its row with the filter bar when the window is wide enough
-  if (admin) parts.push(`<div class="sheetmeta">${outstandingLine(list, date)}${filterSelect(all, list, open)}</div>`, tabsHTML(list, date, admin));
+  if (admin) parts.push(`<div class="sheetmeta">${outstandingLine(list, date)}${filterSelect(all, list, open)}</div>`, tabsPart(list, date, admin));
   else parts.push(outstandingLine(list, date));
 
   const strip = $('wsTabs');
   const before = strip ? { left: strip.scrollLeft, top: strip.scrollTop } : null;
-  main.innerHTML = `<section class="sched${admin ? ' admin' : ' worker'}">${parts.join('\n')}</section>`;
-  keepTabInView($('wsTabs'), before);
+  if (forced) main.replaceChildren();
+  const isNew = patchChildren(main, [{ open: `<section class="sched${admin ? ' admin' : ' worker'}">`, close: '</section>', items: parts }]);
+  const tabs = $('wsTabs');
+  if (isNew(tabs?.querySelector('.wstab.on')) || isNew(tabs)) keepTabInView(tabs, isNew(tabs) ? before : null);
   if (!admin) return;
-  if (open && UI.eod !== open.uuid) armRowDrag(open.uuid);
-  armTabDrag();
+  const panel = $('sheetPanel');
+  if (open && UI.eod !== open.uuid && isNew(panel)) armRowDrag(open.uuid);
+  if (isNew(tabs)) armTabDrag();
 }

@@ -2,6 +2,7 @@
 // counts of ticked jobs that tabs, bars and the outstanding line show.
 
 import { UI, dataReady, isAdmin, workDate } from '../frame/state.js';
+import { perJob } from '../kit/memo.js';
 
 // An admin's list is narrowed by the Show filter; a worker holds only what
 // the server sent.
@@ -35,14 +36,9 @@ export function hasPendingTick(jobId, date) {
   return factsOf(jobId, date).pending;
 }
 
-// What a job's ticks say for the counts, read once per job, model version and date.
-let memo = { key: '', facts: new Map() };
-function factsOf(jobId, date) {
-  const key = `${BL.S.ver}|${date}`;
-  if (memo.key !== key) memo = { key, facts: new Map() };
-  let f = memo.facts.get(jobId);
-  if (f) return f;
-  f = { pending: false, dated: false, doneDated: false };
+// What a job's ticks say for the counts, read again only when its events change.
+const factsOf = perJob((jobId, date) => {
+  const f = { pending: false, dated: false, doneDated: false };
   for (const e of BL.eventsAll(jobId)) {
     const d = e.data;
     if (!BL.isTick(d)) continue;
@@ -51,9 +47,8 @@ function factsOf(jobId, date) {
     if (today) f.dated = true;
     if (today && d.kind === 'complete') f.doneDated = true;
   }
-  memo.facts.set(jobId, f);
   return f;
-}
+});
 
 // done/n on a tab: an admin counts ticks not yet signed off, of any date.
 export function tabCount(w, date, admin) {

@@ -1,5 +1,5 @@
 // The tab strip of listed worksheets, and keeping the open tab in view
-// although the strip is rebuilt on every redraw.
+// when the strip or the open tab is drawn anew.
 
 import { esc } from '../frame/esc.js';
 import { UI } from '../frame/state.js';
@@ -27,19 +27,22 @@ function tab(w, date, admin) {
 }
 
 // A list of buttons rather than ARIA tabs: an admin's tabs carry tick boxes,
-// which a tab list may not hold.
-export function tabsHTML(list, date, admin) {
-  return `<ul id="wsTabs" class="wstabs" aria-label="${esc(T('Worksheets'))}">${list.map((w) => tab(w, date, admin)).join('')}</ul>`;
+// which a tab list may not hold. One part per tab, so a redraw replaces only
+// the tabs that changed.
+export function tabsPart(list, date, admin) {
+  return { open: `<ul id="wsTabs" class="wstabs" aria-label="${esc(T('Worksheets'))}">`, close: '</ul>', items: list.map((w) => tab(w, date, admin)) };
 }
 
 const SPARE = 8;
 
-// Puts back the strip's scroll offset, then scrolls just enough to show the
-// open tab wholly, with a little to spare on that side.
+// Puts back the scroll offset a strip drawn anew had before (`before`), then
+// scrolls just enough to show the open tab wholly, with a little to spare on that side.
 export function keepTabInView(strip, before) {
   if (!strip) return;
-  strip.scrollLeft = before?.left ?? 0;
-  strip.scrollTop = before?.top ?? 0;
+  if (before) {
+    strip.scrollLeft = before.left;
+    strip.scrollTop = before.top;
+  }
   const tabEl = strip.querySelector('.wstab.on');
   if (!tabEl) return;
   const box = strip.getBoundingClientRect();

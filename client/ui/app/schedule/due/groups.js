@@ -3,6 +3,7 @@
 
 import { dueClass } from '../../display/index.js';
 import { naturalCompare, missingLast } from '../../../../data/bl/model/order.js';
+import { perJob } from '../../kit/memo.js';
 
 export const RANK = { over: 0, today: 1, week: 2, next: 3, later: 4 };
 
@@ -14,11 +15,14 @@ export function roundName(id) {
   return round?.data.name || T('No area');
 }
 
+// read again only when the job or its events change
+const nextDue = perJob((jobId) => BL.effectiveNext(jobId));
+
 // A finished one-off has nothing left to schedule.
 function listed(rec, on) {
   const job = rec.data;
   if (!BL.isActiveJob(job) || on.has(rec.uuid)) return null;
-  const nx = BL.effectiveNext(rec.uuid);
+  const nx = nextDue(rec.uuid);
   if (job.is_oneoff && !nx && BL.hasCompleted(rec.uuid)) return null;
   return { uuid: rec.uuid, data: job, nx };
 }
