@@ -178,7 +178,7 @@ TEST(TwoProcesses, EitherProcessAnswersAPullAlike) {
 
   // Through the first process only: records created, renamed, changed twice in one push,
   // deleted (some in the push that created them), and a note on a customer.
-  const auto op = [n = 0](const std::string& uuid, const char* what, json patch = {}) mutable {
+  auto op = [n = 0](const std::string& uuid, const char* what, json patch = {}) mutable {
     json o = {{"op_id", "alike-" + std::to_string(n++)},
               {"entity", "customer"},
               {"uuid", uuid},
@@ -209,9 +209,9 @@ TEST(TwoProcesses, EitherProcessAnswersAPullAlike) {
   for (std::int64_t since = 0; since <= last_seq; ++since)
     for (const int limit : {1, 3, 1000})
       // A round that began at 0 or at the cursor, with its first page answered at 3 or now.
-      for (const std::string walk :
-           {std::string(), "&walk_since=0&walk_seq=3",
-            "&walk_since=" + std::to_string(since) + "&walk_seq=" + std::to_string(last_seq)}) {
+      for (const auto& walk : std::vector<std::string>{
+               "", "&walk_since=0&walk_seq=3",
+               "&walk_since=" + std::to_string(since) + "&walk_seq=" + std::to_string(last_seq)}) {
         const auto query = "/sync/pull?schema_version=3&since=" + std::to_string(since) +
                            "&epoch=" + std::to_string(epoch) + "&limit=" + std::to_string(limit) +
                            walk;

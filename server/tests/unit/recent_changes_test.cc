@@ -32,12 +32,10 @@ std::string text(const std::optional<PullPage>& page) {
 
 // Epoch 1: a, b, c at 1-3 in one commit; b again at 4; a deleted at 5 (a tombstone of a record
 // first stored at 1); d, first stored at 6, and a job at 7 in the third.
-RecentChanges filled() {
-  RecentChanges recent;
+void fill(RecentChanges& recent) {
   recent.add("co", 1, 0, 3, {change(1, "a", 1), change(2, "b", 2), change(3, "c", 3)});
   recent.add("co", 1, 3, 5, {change(4, "b", 2), change(5, "a", 1, true)});
   recent.add("co", 1, 5, 7, {change(6, "d", 6), change(7, "j", 7, false, "job")});
-  return recent;
 }
 
 TEST(RecentChanges, AnswersAPullAsTheSnapshotWouldOrSaysItCannot) {
@@ -50,8 +48,9 @@ TEST(RecentChanges, AnswersAPullAsTheSnapshotWouldOrSaysItCannot) {
     const char* expected;
   };
   const std::vector<Case> cases{
-      {"from the start, a record changed again goes out once, at its latest seq", 1, 7, from(0),
-       kAll, "c@3 b@4 a@5 d@6 j@7 done at 7"},
+      {"from the start: a record changed again goes out once, at its latest seq, and no tombstone "
+       "of one the device never held",
+       1, 7, from(0), kAll, "c@3 b@4 d@6 j@7 done at 7"},
       {"from a cursor inside the window", 1, 7, from(4), kAll, "a@5 d@6 j@7 done at 7"},
       {"a snapshot taken before a later change sees the record as it was then", 1, 3, from(0), kAll,
        "a@1 b@2 c@3 done at 3"},
@@ -81,7 +80,8 @@ TEST(RecentChanges, AnswersAPullAsTheSnapshotWouldOrSaysItCannot) {
        "not held"},
       {"another epoch", 2, 7, from(5), kAll, "not held"},
   };
-  auto recent = filled();
+  RecentChanges recent;
+  fill(recent);
   for (const auto& c : cases)
     EXPECT_EQ(text(recent.page("co", c.epoch, c.last_seq, c.window, c.entities)), c.expected)
         << c.what;
@@ -89,7 +89,8 @@ TEST(RecentChanges, AnswersAPullAsTheSnapshotWouldOrSaysItCannot) {
 }
 
 TEST(RecentChanges, AWindowRestartsAfterAGapAndForgetsItsOldestChanges) {
-  auto recent = filled();
+  RecentChanges recent;
+  fill(recent);
   // Another process committed 8 and 9: the window starts again after them.
   recent.add("co", 1, 9, 10, {change(10, "e", 10)});
   EXPECT_EQ(text(recent.page("co", 1, 10, from(7), kAll)), "not held");
