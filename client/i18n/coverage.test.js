@@ -18,8 +18,9 @@ const SERVER_MESSAGES = readJson('server-messages.json');
 const STATIC_WORDS = readJson('static-words.json');
 // The product's name is the same in every language.
 const PRODUCT_NAMES = ['Orvella! Rezevo', 'Rezevo'];
-// Payment-method names a company's data usually starts with; TD shows them translated.
-const STORED_NAMES = ['Cash', 'Cheque', 'Bank transfer'];
+// Names the server stores in a company's data (its starting payment methods,
+// an imported opening balance's details); TD shows them translated.
+const STORED_NAMES = ['Cash', 'Cheque', 'Bank transfer', 'Opening balance'];
 // Words whose American wording differs; keys holding them need an en-US entry.
 const BRITISH = /\b(colours?|cheques?|postcodes?|county|town|fortnight(ly)?|cancelled|centre|licence)\b/i;
 

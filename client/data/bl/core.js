@@ -111,7 +111,8 @@ const MODEL_API = [
   'historyDelete', 'historyUndo', 'report',
   'call', 'users', 'people', 'name', 'setHolders', 'signOff', 'addUser', 'patchUser',
   'paymentMethodUsage', 'backupDownload', 'backupInspect', 'backupRestore', 'backupJob',
-  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'noticeSettings',
+  'standaloneAvailable', 'standaloneInspect', 'standaloneImport', 'spreadsheetPreview',
+  'spreadsheetCheck', 'spreadsheetImport', 'noticeSettings',
   'saveNoticeSettings', 'customerNotices', 'printPDF',
 ];
 

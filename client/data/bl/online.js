@@ -1,8 +1,8 @@
 // Requests that need the server's answer there and then: people and their
 // rights, worksheet holders and End of Day, what a worksheet owes,
-// payment-method usage, backups, the standalone import, customer notices and
-// the PDF. None of them touches the outbox or the model; each fails with the
-// offline error when there is no signal.
+// payment-method usage, backups, the standalone and spreadsheet imports,
+// customer notices and the PDF. None of them touches the outbox or the model;
+// each fails with the offline error when there is no signal.
 
 import { offlineError } from './transport.js';
 
@@ -76,6 +76,12 @@ export function makeOnline({ env, S, http, rawCall, syncSoon, baseURL }) {
     standaloneAvailable: () => rawCall('GET', '/company/backup/standalone/available'),
     standaloneInspect: (file) => rawCall('POST', '/company/backup/standalone/inspect', file, bytes),
     standaloneImport: (file) => rawCall('POST', '/company/backup/standalone/import', file, bytes),
+    // A spreadsheet's CSV file, and which of its columns holds each field ({ name: 0, ... }).
+    spreadsheetPreview: (file) => rawCall('POST', '/company/spreadsheet/preview', file, bytes),
+    spreadsheetCheck: (file, mapping) =>
+      rawCall('POST', '/company/spreadsheet/check', file, { ...bytes, 'X-BL-Mapping': JSON.stringify(mapping) }),
+    spreadsheetImport: (file, mapping) =>
+      rawCall('POST', '/company/spreadsheet/import', file, { ...bytes, 'X-BL-Mapping': JSON.stringify(mapping) }),
     noticeSettings: () => rawCall('GET', '/company/notices'),
     saveNoticeSettings: (settings) => rawCall('PUT', '/company/notices', settings),
     customerNotices: (custId) => rawCall('GET', `/customers/${enc(custId)}/notices`),

@@ -22,6 +22,7 @@ export const SCREENS = [
   'settings',
   'backup',
   'notices',
+  'spreadsheet',
   tickingPart,
   paymentsPart,
   drawerOverlay,

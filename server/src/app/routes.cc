@@ -13,6 +13,7 @@
 #include "notices/routes.h"
 #include "people/routes.h"
 #include "print/routes.h"
+#include "spreadsheet/routes.h"
 #include "sync/routes.h"
 #include "updates/routes.h"
 
@@ -33,6 +34,7 @@ void register_all_routes(http::Router& router, Services& services) {
   backup::register_routes(router, services, jobs);
   import::register_routes(router, services, jobs);
   open_export::register_routes(router, services, jobs);
+  spreadsheet::register_routes(router, services, jobs);
 }
 
 }  // namespace rezevo::app

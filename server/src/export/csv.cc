@@ -112,7 +112,7 @@ void CsvReader::feed(std::string_view bytes) {
         break;
       case State::kStart:
       case State::kUnquoted:
-        if (c == ',') {
+        if (c == separator_) {
           end_cell();
           state_ = State::kStart;
         } else if (c == '\r') {
@@ -139,7 +139,7 @@ void CsvReader::feed(std::string_view bytes) {
         if (c == '"') {
           add(c);
           state_ = State::kQuoted;
-        } else if (c == ',') {
+        } else if (c == separator_) {
           end_cell();
           state_ = State::kStart;
         } else if (c == '\r') {

@@ -49,7 +49,8 @@ struct Cell {
 };
 
 // Reads CSV fed in pieces and hands over whole rows. A leading UTF-8 byte order mark is
-// skipped. Throws CsvError for text that is not CSV or breaks a limit.
+// skipped. Throws CsvError for text that is not CSV or breaks a limit. Cells are separated by
+// commas unless another separator is given (spreadsheets in some languages write semicolons).
 class CsvReader {
  public:
   enum class Fault { kMalformed, kTooLong };
@@ -62,7 +63,8 @@ class CsvReader {
   static constexpr std::size_t kMaxCellBytes = 64u << 10;
   static constexpr std::size_t kMaxCells = 64;
 
-  explicit CsvReader(RowHandler on_row) : on_row_(std::move(on_row)) {}
+  explicit CsvReader(RowHandler on_row, char separator = ',')
+      : on_row_(std::move(on_row)), separator_(separator) {}
 
   void feed(std::string_view bytes);
   // The end of the text: a last row without a line end is handed over.
@@ -76,6 +78,7 @@ class CsvReader {
   [[noreturn]] void fail(Fault fault) const;
 
   RowHandler on_row_;
+  char separator_;
   State state_ = State::kStart;
   std::vector<Cell> row_;
   Cell cell_;

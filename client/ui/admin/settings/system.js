@@ -1,11 +1,18 @@
-// The "System" tab: the running version, and the place of the backup panel,
-// which its owner hands in through `setBackupPanel` (Settings stays unaware of it).
+// The "System" tab: the running version, and the places of the backup panel
+// and other cards, which their owners hand in through `setBackupPanel` and
+// `addSystemCard` (Settings stays unaware of them).
 
 const BUILD = 101; // also names the offline cache of the client's files
 
 const version = { app: null }; // the desktop program's version, once it has answered
 
 let backupPanel = () => '';
+const cards = []; // further cards of the tab, each handed in by its owner
+
+// A card of its own drawn in the System tab, below the backup panel.
+export function addSystemCard(html) {
+  cards.push(html);
+}
 
 // The markup of the Backup and restore panel, drawn in the System tab.
 export function setBackupPanel(html) {
@@ -32,5 +39,5 @@ export function askShellVersion() {
 export function systemHtml() {
   return `<section class="panel setcard" aria-labelledby="setversion-h"><h2 class="panel-title" id="setversion-h">${esc(T('Version'))}</h2>
 <p id="setversion">${esc(versionText())}</p></section>
-<div id="setbackup">${backupPanel()}</div>`;
+<div id="setbackup">${backupPanel()}</div>${cards.map((html) => html()).join('')}`;
 }
