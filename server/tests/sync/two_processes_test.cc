@@ -165,5 +165,62 @@ TEST(TwoProcesses, ConcurrentPushesAreKeptOnceAndPullsNeverSkip) {
   }
 }
 
+// One process answers pulls of what it committed itself from memory, the other from the
+// database: at every cursor, page size and round, both must send the same page.
+TEST(TwoProcesses, EitherProcessAnswersAPullAlike) {
+  TempDir dirs;
+  ServerProcess first(dirs, {}, /*with_mail=*/false);
+  ServerProcess second(dirs, {}, /*with_mail=*/false);
+  Api api_first(first.port());
+  Api api_second(second.port());
+  const auto admin = sign_up(api_first, "Acme Windows", "ann@example.com");
+  ASSERT_FALSE(admin.token.empty());
+
+  // Through the first process only: records created, renamed, changed twice in one push,
+  // deleted (some in the push that created them), and a note on a customer.
+  auto op = [n = 0](const std::string& uuid, const char* what, json patch = {}) mutable {
+    json o = {{"op_id", "alike-" + std::to_string(n++)},
+              {"entity", "customer"},
+              {"uuid", uuid},
+              {"op", what}};
+    if (what == std::string("upsert")) o["patch"] = std::move(patch);
+    return o;
+  };
+  const std::vector<json> pushes{
+      {op(uuid_of(1, 1), "upsert", {{"name", "One"}}),
+       op(uuid_of(1, 2), "upsert", {{"name", "Two"}}),
+       op(uuid_of(1, 3), "upsert", {{"name", "Three"}})},
+      {op(uuid_of(1, 2), "upsert", {{"name", "Two again"}}),
+       op(uuid_of(1, 2), "upsert", {{"name", "Two thrice"}}), op(uuid_of(1, 1), "delete"),
+       op(uuid_of(1, 4), "upsert", {{"name", "Four"}}), op(uuid_of(1, 4), "delete")},
+      {op(uuid_of(1, 3), "upsert", {{"name", "Three again"}}),
+       op(uuid_of(1, 5), "upsert", {{"name", "Five"}}), op(uuid_of(1, 3), "delete")},
+  };
+  for (const auto& ops : pushes) {
+    const auto r = api_first.post("/sync/push", {{"schema_version", 3}, {"ops", ops}}, admin.token);
+    ASSERT_EQ(r.status, 200) << r.body;
+  }
+
+  const auto latest = api_second.get("/sync/pull?schema_version=3&since=0&epoch=-1", admin.token);
+  ASSERT_EQ(latest.status, 200) << latest.body;
+  const std::int64_t last_seq = latest.json["last_seq"];
+  const std::int64_t epoch = latest.json["epoch"];
+  ASSERT_GT(last_seq, 10);
+  for (std::int64_t since = 0; since <= last_seq; ++since)
+    for (const int limit : {1, 3, 1000})
+      // A round that began at 0 or at the cursor, with its first page answered at 3 or now.
+      for (const auto& walk : std::vector<std::string>{
+               "", "&walk_since=0&walk_seq=3",
+               "&walk_since=" + std::to_string(since) + "&walk_seq=" + std::to_string(last_seq)}) {
+        const auto query = "/sync/pull?schema_version=3&since=" + std::to_string(since) +
+                           "&epoch=" + std::to_string(epoch) + "&limit=" + std::to_string(limit) +
+                           walk;
+        const auto a = api_first.get(query, admin.token);
+        const auto b = api_second.get(query, admin.token);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.body, b.body) << query;
+      }
+}
+
 }  // namespace
 }  // namespace rezevo::test

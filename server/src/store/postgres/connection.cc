@@ -1,5 +1,7 @@
 #include "store/postgres/connection.h"
 
+#include <utility>
+
 namespace rezevo::store::postgres {
 
 namespace {
@@ -107,12 +109,17 @@ Connection::Connection(const std::string& url) : conn_(PQconnectdb(url.c_str()))
 }
 
 void Connection::exec(const std::string& sql) {
-  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn_.get(), sql.c_str()), PQclear);
+  const std::string text = begin_.empty() ? sql : std::exchange(begin_, {}) + "; " + sql;
+  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn_.get(), text.c_str()), PQclear);
   check(conn_.get(), result.get(), "exec");
 }
 
-void Connection::run_together(const std::vector<Statement*>& statements) {
+void Connection::run_together(const std::vector<Statement*>& given) {
   PGconn* conn = conn_.get();
+  Statement begin(*this, std::exchange(begin_, {}));
+  std::vector<Statement*> statements;
+  if (!begin.sql_.empty()) statements.push_back(&begin);
+  statements.insert(statements.end(), given.begin(), given.end());
   std::vector<const std::string*> names;
   for (Statement* s : statements) names.push_back(&prepared(s->sql_));
   if (PQenterPipelineMode(conn) != 1) throw PgError("pipeline: " + message_of(conn), "08000");
@@ -161,19 +168,24 @@ const std::string& Connection::prepared(const std::string& sql) {
 Transaction::Transaction(Connection& connection, Isolation isolation) : connection_(connection) {
   switch (isolation) {
     case Isolation::read_committed:
-      connection_.exec("BEGIN");
+      connection_.begin_ = "BEGIN";
       break;
     case Isolation::repeatable_read_only:
-      connection_.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+      connection_.begin_ = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
       break;
     case Isolation::serializable:
-      connection_.exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+      connection_.begin_ = "BEGIN ISOLATION LEVEL SERIALIZABLE";
       break;
   }
 }
 
 Transaction::~Transaction() {
   if (done_) return;
+  // Nothing was sent: there is nothing to roll back.
+  if (!connection_.begin_.empty()) {
+    connection_.begin_.clear();
+    return;
+  }
   try {
     connection_.exec("ROLLBACK");
   } catch (const StoreError&) {
@@ -182,6 +194,11 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit(const std::vector<Statement*>& last) {
+  if (last.empty() && !connection_.begin_.empty()) {
+    connection_.begin_.clear();
+    done_ = true;
+    return;
+  }
   Statement commit(connection_, "COMMIT");
   auto all = last;
   all.push_back(&commit);

@@ -102,6 +102,7 @@ class Connection {
 
  private:
   friend class Statement;
+  friend class Transaction;
   struct Finish {
     void operator()(PGconn* c) const { PQfinish(c); }
   };
@@ -110,11 +111,15 @@ class Connection {
 
   std::unique_ptr<PGconn, Finish> conn_;
   std::unordered_map<std::string, std::string> prepared_;
+  // A transaction's BEGIN, not yet sent: it goes out with the transaction's first statements,
+  // saving a round trip.
+  std::string begin_;
 };
 
 enum class Isolation { read_committed, repeatable_read_only, serializable };
 
-// Begins at the given isolation; rolls back unless commit() ran.
+// Begins at the given isolation with its first statements (in their round trip); rolls back
+// unless commit() ran.
 class Transaction {
  public:
   Transaction(Connection& connection, Isolation isolation);

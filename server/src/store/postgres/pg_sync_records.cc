@@ -40,8 +40,9 @@ std::string select_records(std::string_view where) {
 // query that selects records some other way first has the buffer send its writes.
 class PgRecordTx final : public RecordTx {
  public:
-  PgRecordTx(ConnectionPool& pool, std::string company_id, bool writing)
-      : lease_(pool.acquire()),
+  PgRecordTx(ConnectionPool& pool, RecentChanges& recent, std::string company_id, bool writing)
+      : recent_(recent),
+        lease_(pool.acquire()),
         tx_(*lease_, writing ? Isolation::read_committed : Isolation::repeatable_read_only),
         company_(std::move(company_id)),
         writing_(writing),
@@ -124,6 +125,7 @@ class PgRecordTx final : public RecordTx {
   CompanyCopy& company_copy() override {
     ready();
     buffer_.flush();
+    copied_ = copied_ || writing_;
     if (!copy_) copy_ = sql::make_company_copy(sql_, company_, writing_, buffer_.last_seq());
     return *copy_;
   }
@@ -162,7 +164,8 @@ class PgRecordTx final : public RecordTx {
   void undo() override { buffer_.undo(); }
   void keep() override { buffer_.keep(); }
 
-  // The last writes, the counter and the commit go in one round trip.
+  // The last writes, the counter and the commit go in one round trip. The recent changes learn
+  // of the writes first, while the lock still keeps this company's other commits out.
   void commit() override {
     must_write();
     ready();
@@ -172,7 +175,16 @@ class PgRecordTx final : public RecordTx {
     auto counter = lease_->prepare("UPDATE sync_state SET last_seq = $2 WHERE company_id = $1");
     if (buffer_.last_seq() != committed_seq_)
       last.push_back(&counter.bind_all(company_, buffer_.last_seq()));
-    tx_.commit(last);
+    if (copied_)
+      recent_.forget(company_);
+    else if (buffer_.last_seq() != committed_seq_)
+      recent_.add(company_, epoch_, committed_seq_, buffer_.last_seq(), buffer_.written());
+    try {
+      tx_.commit(last);
+    } catch (...) {
+      recent_.forget(company_);
+      throw;
+    }
   }
 
   std::int64_t epoch() override {
@@ -186,6 +198,9 @@ class PgRecordTx final : public RecordTx {
 
   PullPage changes(const PullWindow& w, const std::vector<std::string>& entities) override {
     ready();
+    if (!writing_)
+      if (auto page = recent_.page(company_, epoch_, buffer_.last_seq(), w, entities))
+        return std::move(*page);
     auto q = lease_->prepare(
         select_records("company_id = $1 AND seq > $2 AND " + std::string(kHeldBefore) +
                        " AND entity IN (SELECT json_array_elements_text($5::json))"
@@ -273,6 +288,7 @@ class PgRecordTx final : public RecordTx {
     epoch_ = state.integer(1);
   }
 
+  RecentChanges& recent_;
   ConnectionPool::Lease lease_;
   Transaction tx_;
   std::string company_;
@@ -280,6 +296,7 @@ class PgRecordTx final : public RecordTx {
   RecordBuffer buffer_;
   SqlConnection sql_;
   bool locked_ = false;
+  bool copied_ = false;  // records were written around the buffer
   std::int64_t epoch_ = 1;
   std::int64_t committed_seq_ = 0;  // the company's latest seq when the lock was taken
   std::unique_ptr<LedgerTx> ledger_;
@@ -291,14 +308,15 @@ class PgRecordTx final : public RecordTx {
 }  // namespace
 
 std::unique_ptr<RecordTx> PgSyncRecords::write(const std::string& company_id) {
-  return std::make_unique<PgRecordTx>(pool_, company_id, true);
+  return std::make_unique<PgRecordTx>(pool_, recent_, company_id, true);
 }
 
 std::unique_ptr<RecordTx> PgSyncRecords::read(const std::string& company_id) {
-  return std::make_unique<PgRecordTx>(pool_, company_id, false);
+  return std::make_unique<PgRecordTx>(pool_, recent_, company_id, false);
 }
 
 void PgSyncRecords::new_epoch(const std::string& company_id) {
+  recent_.forget(company_id);
   auto db = pool_.acquire();
   db->prepare(
         "INSERT INTO sync_state (company_id, epoch) VALUES ($1, 2)"

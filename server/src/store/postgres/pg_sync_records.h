@@ -9,9 +9,12 @@
 // been answered?" and the answer's insert one step. Other companies are not held up. The lock
 // goes out in one round trip with a push's reads, and the writes with the commit (see
 // record_buffer.h), so one company's writers wait for little more than two round trips each.
+// A pull of what was pushed lately through this process is answered from its recent changes
+// (see recent_changes.h).
 #pragma once
 
 #include "store/postgres/connection.h"
+#include "store/postgres/recent_changes.h"
 #include "store/sync_records.h"
 
 namespace rezevo::store::postgres {
@@ -26,6 +29,7 @@ class PgSyncRecords final : public SyncRecordStore {
 
  private:
   ConnectionPool& pool_;
+  RecentChanges recent_;
 };
 
 }  // namespace rezevo::store::postgres

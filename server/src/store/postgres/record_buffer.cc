@@ -191,12 +191,30 @@ void RecordBuffer::send_writes(std::size_t end) {
   writes_statement(end).run();
 }
 
-Statement RecordBuffer::writes_statement(std::size_t end) {
-  // One row per record, as its last write left it.
+std::map<RecordBuffer::Key, const RecordBuffer::Row*> RecordBuffer::last_rows(
+    std::size_t begin, std::size_t end) const {
   std::map<Key, const Row*> last;
-  for (auto i = sent_; i < end; ++i) last[writes_[i].key] = &writes_[i].after;
+  for (auto i = begin; i < end; ++i) last[writes_[i].key] = &writes_[i].after;
+  return last;
+}
+
+std::vector<RecentChange> RecordBuffer::written() const {
+  std::vector<RecentChange> out;
+  for (const auto& [key, row] : last_rows(0, writes_.size())) {
+    const auto& r = row->record;
+    out.push_back(
+        {PulledRecord{r.entity, r.uuid, r.version, r.seq, r.deleted ? "null" : r.data.dump(),
+                      r.deleted, r.updated_by, r.updated_at},
+         row->first_seq});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.record.seq < b.record.seq; });
+  return out;
+}
+
+Statement RecordBuffer::writes_statement(std::size_t end) {
   json rows = json::array();
-  for (const auto& [key, row] : last) {
+  for (const auto& [key, row] : last_rows(sent_, end)) {
     const auto& r = row->record;
     json out = {{"entity", r.entity},
                 {"uuid", r.uuid},

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "store/postgres/connection.h"
+#include "store/postgres/recent_changes.h"
 #include "store/sync_records.h"
 
 namespace rezevo::store::postgres {
@@ -65,6 +66,9 @@ class RecordBuffer {
   // The company's latest seq, this transaction's writes included.
   std::int64_t last_seq() const { return seq_; }
 
+  // Every record this transaction wrote, as its last write left it, in seq order.
+  std::vector<RecentChange> written() const;
+
  private:
   using Key = std::pair<std::string, std::string>;  // entity, uuid
   using Refs = std::array<std::optional<std::string>, 4>;
@@ -87,6 +91,8 @@ class RecordBuffer {
   };
 
   const Known& known(const Key& key);
+  // One row per record written in writes_[begin, end), as its last write there left it.
+  std::map<Key, const Row*> last_rows(std::size_t begin, std::size_t end) const;
   void read(const std::vector<std::string>& op_ids, const std::vector<Key>& keys,
             const std::vector<Statement*>& before);
   void flush_marks();
