@@ -368,7 +368,6 @@ int main() {
       kDevices, kOpsPerPush, static_cast<long long>(kFlood.count()),
       static_cast<long long>(kQuietPause.count()));
   std::vector<Result> results;
-  bool all_ok = true;
   std::map<std::optional<std::string>, std::unique_ptr<Companies>> made;
   for (const auto& s : setups) {
     std::printf("running: %s ...\n", s.name.c_str());
@@ -388,13 +387,13 @@ int main() {
       std::printf("  %d pushes answered %d, sent again\n", count, status);
     for (std::size_t i = 0; i < r.faults.size() && i < 10; ++i)
       std::printf("  %s\n", r.faults[i].c_str());
-    all_ok = all_ok && r.faults.empty();
+    rezevo::bench::expect(r.faults.empty(), s.name + ": the end check");
     if (!s.postgres) {
       const double quiet_p99 = r.quiet.at(0.99);
       const bool met = !r.quiet.ms.empty() && quiet_p99 < kQuietP99TargetMs;
       std::printf("quiet push p99 on SQLite during the flood: %.1f ms (target under %.0f ms): %s\n",
                   quiet_p99, kQuietP99TargetMs, met ? "met" : "MISSED");
-      all_ok = all_ok && met;
+      rezevo::bench::check(met, "the quiet company's push p99 on SQLite");
     }
     std::fflush(stdout);
   }
@@ -409,5 +408,5 @@ int main() {
                 results[1].cpu_ms_per_push() / results[0].cpu_ms_per_push(),
                 results[2].cpu_ms_per_push() / results[0].cpu_ms_per_push());
   }
-  return all_ok ? 0 : 1;
+  return rezevo::bench::exit_status();
 }

@@ -35,7 +35,7 @@ const SERVER_LINES = {
   backup_bench: [/^backup .* ratio \d+\.\d+/m, /^restore .* ratio \d+\.\d+/m, /memory growth from \d+ to \d+ records/],
   balances_bench: [/BM_Balances is \d+\.\d+x BM_RawBalanceAggregate/, /BM_CustomerLedgerPage is \d+\.\d+x BM_RawCustomerAggregate/],
   export_bench: [/^export .* ratio \d+\.\d+/m, /memory growth from \d+ to \d+ records/],
-  load_bench: [/SQLite, 1 process .* pushes\/s .* end check: ok/],
+  load_bench: [/SQLite, 1 process .* pushes\/s .* end check: ok/, /quiet push p99 on SQLite during the flood: \d+\.\d ms/],
   print_bench: [/BM_WorksheetPdf: .* ratio \d+\.\d+/, /BM_PdfRequest: .* ratio \d+\.\d+/],
   reports_bench: [/aged-debt report .* \d+\.\d+x the aggregate/, /takings for a year .* \d+\.\d+x the aggregate/],
   sync_bench: [/BM_Pull\/0: .* raw is \d+\.\d+x faster/, /BM_Push\/0: .* raw is \d+\.\d+x faster/,
