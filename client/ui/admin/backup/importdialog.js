@@ -2,10 +2,8 @@
 // by the server, then imported as a job while the company is still empty.
 // Choosing another file forgets the check and locks "Import" again.
 
-import { followJob } from '../shared/followjob.js';
+import { followImport } from '../shared/followjob.js';
 
-const IMPORT_TRIES = 900;
-const RELOAD_MS = 800;
 const BUTTON = { cancel: 0, check: 1, import: 2 };
 
 const held = { file: null, passed: null }; // the chosen file, and the one that passed its check
@@ -70,13 +68,7 @@ async function start() {
   tell(T('Importing. This can take a few minutes; keep this page open.'));
   try {
     const started = await BL.standaloneImport(held.passed);
-    const job = await followJob(String(started?.job ?? ''), {
-      tries: IMPORT_TRIES,
-      late: T('The import is taking longer than expected. Reload the page in a few minutes to see whether it finished.'),
-      failed: T('The import failed.'),
-    });
-    tell(T('Imported {n} records. Reloading...', { n: fmtInt(Number(job.result?.records) || 0) }));
-    setTimeout(() => globalThis.location.reload(), RELOAD_MS);
+    await followImport(started, tell);
   } catch (err) {
     tell(failureOf(err), true);
     lockAll(false);

@@ -4,12 +4,9 @@
 // until the page reloads onto the imported company). Choosing another file
 // forgets the check.
 
-import { followJob } from '../shared/followjob.js';
+import { followImport } from '../shared/followjob.js';
 import { confirmHtml, redrawPanel } from './panel.js';
 import { ex, failureText, say } from './state.js';
-
-const IMPORT_TRIES = 900;
-const RELOAD_MS = 800;
 
 function showConfirm() {
   const area = document.getElementById('exconfirm');
@@ -55,13 +52,7 @@ export async function importArchive() {
   say('imsg', T('Importing. This can take a few minutes; keep this page open.'));
   try {
     const started = await BL.exportImport(checked.file);
-    const job = await followJob(String(started?.job ?? ''), {
-      tries: IMPORT_TRIES,
-      late: T('The import is taking longer than expected. Reload the page in a few minutes to see whether it finished.'),
-      failed: T('The import failed.'),
-    });
-    say('imsg', T('Imported {n} records. Reloading...', { n: fmtInt(Number(job.result?.records) || 0) }));
-    setTimeout(() => globalThis.location.reload(), RELOAD_MS);
+    await followImport(started, (text) => say('imsg', text));
   } catch (err) {
     say('imsg', failureText(err), true);
     ex.busy = '';

@@ -3,6 +3,8 @@
 // definite refusal ends the wait early.
 
 const EVERY_MS = 1000;
+const IMPORT_TRIES = 900;
+const RELOAD_MS = 800;
 
 // No signal, a proxy between us and the server, or a server asking to wait.
 const PASSING = new Set([429, 502, 503, 504]);
@@ -28,4 +30,17 @@ export async function followJob(id, { tries, late, failed, seen = () => {} }) {
     seen(job ?? {});
   }
   throw new Error(late);
+}
+
+// Follows an import the server has started (`started` is its answer), says
+// how many records came in, and reloads the page onto the new data. Throws as
+// followJob does; the caller says the failure and unlocks its buttons.
+export async function followImport(started, tell) {
+  const job = await followJob(String(started?.job ?? ''), {
+    tries: IMPORT_TRIES,
+    late: T('The import is taking longer than expected. Reload the page in a few minutes to see whether it finished.'),
+    failed: T('The import failed.'),
+  });
+  tell(T('Imported {n} records. Reloading...', { n: fmtInt(Number(job.result?.records) || 0) }));
+  setTimeout(() => globalThis.location.reload(), RELOAD_MS);
 }

@@ -3,14 +3,12 @@
 // out, then import as one job on the server. Nothing changes before "Import";
 // any change of file or column locks "Import" until the next check.
 
-import { followJob } from '../shared/followjob.js';
+import { followImport } from '../shared/followjob.js';
 import { columnsOf, mappingOf } from './fields.js';
 import { forgetCheck, reset, sheet } from './state.js';
 import { summaryHtml } from './summary.js';
 import { tableHtml } from './table.js';
 
-const IMPORT_TRIES = 900;
-const RELOAD_MS = 800;
 const BUTTON = { cancel: 0, check: 1, import: 2 };
 
 const $ = (id) => document.getElementById(id);
@@ -112,13 +110,7 @@ async function start() {
   tell(T('Importing. This can take a few minutes; keep this page open.'));
   try {
     const started = await BL.spreadsheetImport(sheet.file, sheet.checked.mapping);
-    const job = await followJob(String(started?.job ?? ''), {
-      tries: IMPORT_TRIES,
-      late: T('The import is taking longer than expected. Reload the page in a few minutes to see whether it finished.'),
-      failed: T('The import failed.'),
-    });
-    tell(T('Imported {n} records. Reloading...', { n: fmtInt(Number(job.result?.records) || 0) }));
-    setTimeout(() => globalThis.location.reload(), RELOAD_MS);
+    await followImport(started, tell);
   } catch (err) {
     sheet.busy = false;
     tell(failureOf(err), true);
