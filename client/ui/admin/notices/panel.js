@@ -70,7 +70,7 @@ function bodyHtml() {
 export function cardHtml() {
   return `<section class="panel setcard ntcard" aria-labelledby="nt-h">
 <h2 class="panel-title" id="nt-h">${esc(T('Customer notices'))}</h2>
-<p class="note">${esc(T('E-mails to customers, sent once from your server: a reminder the day before a visit, and a receipt when End of Day signs the worksheet off.'))}</p>
+<p class="note">${esc(T('E-mails to customers, sent once from your server: a reminder the day before a visit, a receipt when End of Day signs the worksheet off, and a statement of what they owe.'))}</p>
 <div id="ntbody">${bodyHtml()}</div></section>`;
 }
 
