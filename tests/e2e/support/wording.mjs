@@ -17,7 +17,8 @@ export function englishOf(lang) {
 }
 
 // Every text a person meets: visible text (options of a visible select too) and
-// the labelling attributes, each normalised.
+// the labelling attributes, each normalised. A text marked with a language of
+// its own (a language named in itself) is not the page's wording.
 function readTexts() {
   const norm = (s) => s.replace(/\s+/g, ' ').trim();
   const shown = (el) => el && el.checkVisibility({ checkVisibilityCSS: true, checkOpacity: true });
@@ -25,7 +26,7 @@ function readTexts() {
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let n = walker.nextNode(); n; n = walker.nextNode()) {
     const el = n.parentElement;
-    if (['SCRIPT', 'STYLE'].includes(el.tagName)) continue;
+    if (['SCRIPT', 'STYLE'].includes(el.tagName) || el.closest('[lang]') !== document.documentElement) continue;
     const text = norm(n.nodeValue);
     if (text && shown(el.closest('select') ?? el)) out.push(text);
   }

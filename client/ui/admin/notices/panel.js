@@ -6,7 +6,7 @@ import { KINDS, nt, wordingOf } from './state.js';
 const checked = (on) => (on ? ' checked' : '');
 
 // the client's languages, from the page's translation module
-const languageOptions = (chosen) => globalThis.LANGUAGES.map(([id, name]) => `<option value="${id}"${id === chosen ? ' selected' : ''}>${esc(name)}</option>`).join('');
+const languageOptions = (chosen) => globalThis.LANGUAGES.map(([id, name]) => `<option value="${id}" lang="${id}"${id === chosen ? ' selected' : ''}>${esc(name)}</option>`).join('');
 
 function box(id, label, value, attrs = '') {
   return `<label class="field"><span>${esc(label)}</span><input id="${id}" class="box" value="${esc(value)}"${attrs}></label>`;

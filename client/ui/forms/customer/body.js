@@ -6,8 +6,10 @@ import { newCustomerJobSection } from '../job/body.js';
 
 // The language of the customer's notices: the company's unless chosen here.
 function languageChoice(chosen) {
-  const option = (id, name) => `<option value="${esc(id)}"${id === chosen ? ' selected' : ''}>${esc(name)}</option>`;
-  const choices = [option('', T("Company's language")), ...globalThis.LANGUAGES.map(([id, name]) => option(id, name))];
+  const option = (id, name, lang = '') =>
+    `<option value="${esc(id)}"${lang && ` lang="${esc(lang)}"`}${id === chosen ? ' selected' : ''}>${esc(name)}</option>`;
+  // Each language is named in itself, and marked so, as screen readers then say it rightly.
+  const choices = [option('', T("Company's language")), ...globalThis.LANGUAGES.map(([id, name]) => option(id, name, id))];
   return `<label class="field"><span>${esc(T('Language for notices'))}</span><select id="f_lang" name="f_lang">${choices.join('')}</select></label>`;
 }
 
