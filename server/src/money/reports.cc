@@ -107,6 +107,9 @@ json debts_report(store::RecordTx& tx, const std::string& on) {
     balance[e.customer] += e.pence;
     if (e.pence > 0) event_debits[e.customer].push_back({e.date, e.pence});
   }
+  // No ledger row is newer than this date, and on one day the events are the newer: the debits
+  // of events from that day on come before every ledger row, which need explain only the rest.
+  const auto ledger_until = tx.reports().newest_ledger_date();
   json rows = json::array();
   for (const auto& [customer, owed] : balance) {
     if (owed <= 0) continue;
@@ -114,7 +117,10 @@ json debts_report(store::RecordTx& tx, const std::string& on) {
     auto debits = event_debits[customer];
     std::stable_sort(debits.begin(), debits.end(),
                      [](const auto& a, const auto& b) { return a.date > b.date; });
-    const auto older = tx.reports().newest_debits(customer, owed);
+    std::int64_t left = ledger_until ? owed : 0;
+    for (auto d = debits.begin(); left > 0 && d != debits.end() && d->date >= *ledger_until; ++d)
+      left -= d->pence;
+    const auto older = tx.reports().newest_debits(customer, left);
     std::vector<store::DatedAmount> merged;
     std::merge(debits.begin(), debits.end(), older.begin(), older.end(), std::back_inserter(merged),
                [](const auto& a, const auto& b) { return a.date > b.date; });

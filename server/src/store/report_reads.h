@@ -70,6 +70,8 @@ class ReportReads {
   virtual std::vector<NamedRecord> payment_methods() = 0;
   // Every live event that names a customer and moves a balance.
   virtual std::vector<EventAmount> event_amounts() = 0;
+  // The date of the company's newest ledger row; none without rows.
+  virtual std::optional<std::string> newest_ledger_date() = 0;
   // The customer's ledger rows above 0, newest first, until they add up to `pence` or run out.
   virtual std::vector<DatedAmount> newest_debits(const std::string& customer,
                                                  std::int64_t pence) = 0;

@@ -12,8 +12,7 @@ namespace rezevo::state {
 // Writes `contents` (text or bytes) to `file`, creating or replacing it whole: a temporary file
 // beside it is written, flushed to disk and renamed over it, so the old file survives any
 // failure. A replaced file keeps its permissions. Returns the failure text.
-std::optional<std::string> write_file(const std::filesystem::path& file,
-                                      std::string_view contents);
+std::optional<std::string> write_file(const std::filesystem::path& file, std::string_view contents);
 
 // The same, creating `file`'s folder when missing; the new file gets `mode`. Returns false on
 // failure.

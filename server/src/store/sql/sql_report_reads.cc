@@ -72,6 +72,21 @@ class SqlReportReads final : public ReportReads {
     return out;
   }
 
+  std::optional<std::string> newest_ledger_date() override {
+    // Each kind's newest date through the index by kind and date, the kinds found one index
+    // seek at a time, rather than a walk over every row of the company.
+    auto q = db_.prepare(
+        "WITH RECURSIVE k(kind) AS ("
+        "  SELECT min(kind) FROM ledger_entries WHERE company_id = ?1"
+        "  UNION ALL SELECT (SELECT min(kind) FROM ledger_entries"
+        "   WHERE company_id = ?1 AND kind > k.kind) FROM k WHERE k.kind IS NOT NULL)"
+        " SELECT max((SELECT max(entry_date) FROM ledger_entries"
+        "  WHERE company_id = ?1 AND kind = k.kind)) FROM k");
+    q.bind_all(company_);
+    if (!q.step() || q.is_null(0)) return std::nullopt;
+    return q.text(0);
+  }
+
   std::vector<DatedAmount> newest_debits(const std::string& customer, std::int64_t pence) override {
     // Read newest first through the customer's index and stopped once the debt is covered: a
     // debtor owes for a few recent rows, not for the years of history behind them.
