@@ -16,7 +16,7 @@ function switchesHtml(s) {
   // i18n: labels marked in KINDS
   const line = (id, kind, on) => `<label class="check"><input type="checkbox" id="${id}"${checked(on)}> ${esc(T(KINDS[kind]))}</label>`;
   const monthly = `<label class="check"><input type="checkbox" id="ntstatements"${checked(s.statements)}> ${esc(T('Monthly statements to customers who owe'))}</label>`;
-  return `<div class="ntrow">${line('ntreminders', 'reminder', s.reminders)}${line('ntreceipts', 'receipt', s.receipts)}${monthly}</div>`;
+  return `<div class="ntrow ntswitches">${line('ntreminders', 'reminder', s.reminders)}${line('ntreceipts', 'receipt', s.receipts)}${monthly}</div>`;
 }
 
 function whenHtml(s) {
