@@ -11,6 +11,7 @@
 #include "backup/restore.h"
 #include "http/errors.h"
 #include "http/json_body.h"
+#include "http/take_body.h"
 #include "util/ids.h"
 #include "util/text.h"
 
@@ -114,10 +115,7 @@ void register_routes(http::Router& router, app::Services& services,
         if (util::trim(typed) != store.accounts().company_name(who.company_id))
           throw http::HttpError(400, msg::kNameMismatch);
         const auto company = who.company_id;
-        // The body moves to the job rather than being copied: a large file is held once. The
-        // request is the library's own object, handed to handlers as const.
-        auto text =
-            std::make_shared<const std::string>(std::move(const_cast<std::string&>(req.raw.body)));
+        auto text = http::take_body(req);
         auto job = jobs->start(company, "restore",
                                [&store, company, text, passphrase](const StageReport& stage) {
                                  return restore_company(store, company, *text, passphrase, stage);

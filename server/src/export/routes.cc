@@ -12,6 +12,7 @@
 #include "export/export_reader.h"
 #include "export/messages.h"
 #include "http/errors.h"
+#include "http/take_body.h"
 #include "import/import_job.h"
 #include "util/clock.h"
 #include "util/ids.h"
@@ -109,10 +110,7 @@ void register_routes(http::Router& router, app::Services& services,
         auth::require_admin(who);
         if (!available(store, who.company_id)) throw http::HttpError(409, msg::kNotEmpty);
         require_file(req);
-        // The body moves to the job rather than being copied: a large file is held once. The
-        // request is the library's own object, handed to handlers as const.
-        auto zip =
-            std::make_shared<const std::string>(std::move(const_cast<std::string&>(req.raw.body)));
+        auto zip = http::take_body(req);
         const auto job =
             jobs->start(who.company_id, "import",
                         [&store, company = who.company_id, zip](const backup::StageReport& stage) {

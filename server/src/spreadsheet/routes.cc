@@ -7,6 +7,7 @@
 #include "backup/sealed_file.h"
 #include "export/messages.h"
 #include "http/errors.h"
+#include "http/take_body.h"
 #include "spreadsheet/import_job.h"
 #include "spreadsheet/messages.h"
 #include "spreadsheet/plan.h"
@@ -92,10 +93,7 @@ void register_routes(http::Router& router, app::Services& services,
         const auto who = auth::require_session(store.accounts(), req);
         auth::require_admin(who);
         const auto mapping = mapping_of(req, sheet_of(req));
-        // The body moves to the job rather than being copied. The request is the library's
-        // own object, handed to handlers as const.
-        auto bytes =
-            std::make_shared<const std::string>(std::move(const_cast<std::string&>(req.raw.body)));
+        auto bytes = http::take_body(req);
         const auto job = jobs->start(who.company_id, "import",
                                      [&store, company = who.company_id, user = who.user_id, bytes,
                                       mapping](const backup::StageReport& stage) {
